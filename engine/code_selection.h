@@ -1,0 +1,48 @@
+// The set of codes an export covers: 96 single-byte codes, then the GB2312 grid, 94 to a row.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace gw {
+
+inline constexpr int kSelectionWords = 300;
+inline constexpr int kSelectionPositions = kSelectionWords * 32;
+
+inline constexpr std::uint8_t kFirstAscii = 0x20;
+inline constexpr std::uint8_t kLastAscii = 0x7F;
+inline constexpr std::uint8_t kFirstLead = 0xA1;
+inline constexpr std::uint8_t kLastLead = 0xF7;
+inline constexpr std::uint8_t kFirstTrail = 0xA1;
+inline constexpr std::uint8_t kLastTrail = 0xFE;
+// Rows 0xAA..0xAF hold no GB2312 characters and are never rendered.
+inline constexpr std::uint8_t kFirstSkippedRow = 0xAA;
+inline constexpr std::uint8_t kLastSkippedRow = 0xAF;
+
+struct CodeSelection {
+  std::array<std::uint32_t, kSelectionWords> words{};
+};
+
+extern CodeSelection g_codeSelection;
+
+inline bool IsSkippedRow(int lead) { return lead >= kFirstSkippedRow && lead <= kLastSkippedRow; }
+inline int AscIndex(int code) { return code - 0x20; }
+inline int HzIndex(int lead, int trail) { return (lead - 0xA1) * 94 + trail - 0x41; }
+
+bool IsAscSelected(std::uint8_t code);
+bool IsHzSelected(std::uint8_t lead, std::uint8_t trail);
+// Selected positions below the code; trail 0 means a single-byte code given as lead.
+int GetCharOrdinal(std::uint8_t lead, std::uint8_t trail);
+bool SetAscRange(std::uint8_t first, std::uint8_t last);
+// Selects the printable ASCII and GB2312 characters of a GBK text.
+bool SetCharsFromText(std::string_view gbkText);
+void SelectAll();
+void ClearAll();
+
+// Selected positions of the rows 0xAA..0xAF, which the table and the ranges leave out.
+int SkippedRowCorrection();
+// Codes an export renders: selected single-byte codes and grid codes outside the skipped rows.
+int RenderedCodeCount();
+
+}  // namespace gw

@@ -1,0 +1,93 @@
+// The export run: banner, include block, glyph records, table, range chain, descriptor.
+#include "export_run.h"
+
+#include <new>
+#include <string>
+
+#include "char_info.h"
+#include "code_selection.h"
+#include "export_state.h"
+#include "file_framing.h"
+#include "glyph_records.h"
+#include "line_writer.h"
+#include "range_chain.h"
+
+namespace gw {
+
+namespace {
+
+enum class RunOutcome { kComplete, kGlyphTooWide, kWriteFailed };
+
+// Renders every selected code in rendering order; stops early once the output has failed.
+RunOutcome RenderGlyphs() {
+  int position = 0;
+  auto render = [&position](int first, int second) {
+    if (WriteGlyphRecord(first, second) == GlyphOutcome::kTooWide) return RunOutcome::kGlyphTooWide;
+    g_host->SetProgressPosition(++position);
+    return OutputFailed() ? RunOutcome::kWriteFailed : RunOutcome::kComplete;
+  };
+  for (int code = kFirstAscii; code <= kLastAscii; ++code) {
+    if (!IsAscSelected(code)) continue;
+    if (const RunOutcome outcome = render(code, 0); outcome != RunOutcome::kComplete) return outcome;
+  }
+  for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
+    if (IsSkippedRow(lead)) continue;
+    for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+      if (!IsHzSelected(lead, trail)) continue;
+      if (const RunOutcome outcome = render(lead, trail); outcome != RunOutcome::kComplete)
+        return outcome;
+    }
+  }
+  return RunOutcome::kComplete;
+}
+
+RunOutcome WriteSections(int renderedCount) {
+  WriteLine(BannerText(g_outputPath, g_fontName));
+  WriteLine(IncludeBlockText(g_fontName));
+  g_host->SetProgressRange(renderedCount);
+  if (const RunOutcome outcome = RenderGlyphs(); outcome != RunOutcome::kComplete) return outcome;
+  if (!WriteCharInfoHZ()) return RunOutcome::kGlyphTooWide;
+  WriteFontHZ(BuildPropListHZ());
+  return RunOutcome::kComplete;
+}
+
+bool Refuse(OutputTarget& target, const char* message) {
+  EndOutput();
+  target.Abandon();
+  g_host->ShowMessage(message, kRunFailedCaption);
+  return false;
+}
+
+}  // namespace
+
+bool RunExport(OutputTarget& target) {
+  // Without a front end's surface, host and names there is nothing to draw or to name.
+  if (!g_surface || !g_host || g_fontName.empty() || g_outputPath.empty() || IsOutputOpen())
+    return false;
+  const int renderedCount = RenderedCodeCount();
+  if (renderedCount == 0) {
+    g_host->ShowMessage(kNothingSelectedMessage, kRunFailedCaption);
+    return false;
+  }
+  if (!target.Open()) {
+    g_host->ShowMessage(kOpenFailedMessage, kRunFailedCaption);
+    return false;
+  }
+  BeginOutput(target);
+  RunOutcome outcome;
+  try {
+    outcome = WriteSections(renderedCount);
+  } catch (const std::bad_alloc&) {
+    return Refuse(target, kOutOfMemoryMessage);
+  }
+  if (outcome == RunOutcome::kGlyphTooWide) return Refuse(target, kGlyphTooWideMessage);
+  if (!EndOutput() || !target.Commit()) return Refuse(target, kWriteFailedMessage);
+  return true;
+}
+
+bool GenAllFontHZ() {
+  AtomicFileTarget target(g_outputPath);
+  return RunExport(target);
+}
+
+}  // namespace gw

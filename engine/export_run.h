@@ -1,0 +1,21 @@
+// One export run: the whole generated font file from the selection, names and surface.
+#pragma once
+
+#include "output_target.h"
+
+namespace gw {
+
+// The messages a run can show; every one is captioned kRunFailedCaption.
+inline constexpr const char* kRunFailedCaption = "failed";
+inline constexpr const char* kOpenFailedMessage = "找开文件失败";
+inline constexpr const char* kWriteFailedMessage = "写入文件失败";
+inline constexpr const char* kNothingSelectedMessage = "没有可导出的字符!";
+inline constexpr const char* kGlyphTooWideMessage = "字符宽度超过255像素, 无法导出!";
+inline constexpr const char* kOutOfMemoryMessage = "内存不足, 无法导出!";
+
+// Exports into the output path; false (after a message) when nothing was written there.
+bool GenAllFontHZ();
+// The same run into any target; tests hand in targets that fail on purpose.
+bool RunExport(OutputTarget& target);
+
+}  // namespace gw

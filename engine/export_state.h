@@ -1,0 +1,23 @@
+// The few process-wide values that the front ends set and an export run reads.
+#pragma once
+
+#include <string>
+
+#include "export_host.h"
+#include "glyph_surface.h"
+
+namespace gw {
+
+inline constexpr int kInitialCellHeight = 12;
+
+// Identifier part of every generated name, e.g. SimSun_16.
+extern std::string g_fontName;
+// File an export run writes, e.g. SimSun_16.c.
+extern std::string g_outputPath;
+// Height of the most recently rendered code; the descriptor carries it.
+extern int g_cellHeight;
+// Set by the front end for as long as it can draw and report.
+extern GlyphSurface* g_surface;
+extern ExportHost* g_host;
+
+}  // namespace gw

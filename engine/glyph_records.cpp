@@ -1,0 +1,76 @@
+// Writes "GUI_FLASH  const unsigned char acFontHZ..." records from the surface's pixels.
+#include "glyph_records.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export_state.h"
+#include "line_writer.h"
+#include "text_format.h"
+
+namespace gw {
+
+namespace {
+
+std::string RecordComment(int first, int second) {
+  return "/* " + CodeText(first, second) + " 0x" + Hex02(first) + Hex02(second) + "*/";
+}
+
+std::string RecordHeader(int first, int second, int arraySize) {
+  // A single-byte code is named "00" and its code, a two-byte code by its lead and trail bytes.
+  const int high = second == 0 ? 0 : first;
+  const int low = second == 0 ? first : second;
+  return "GUI_FLASH  const unsigned char acFontHZ" + g_fontName + "_" + Hex02(high) + Hex02(low) +
+         "[" + std::to_string(arraySize) + "] = {\t" + RecordComment(first, second);
+}
+
+std::string RowText(const std::uint8_t* ink, int width, int storedWidth) {
+  std::string row;
+  row.reserve(storedWidth + storedWidth / 8);
+  for (int x = 0; x < storedWidth; ++x) {
+    if (x > 0 && x % 8 == 0) row += ',';
+    row += (x < width && ink[x]) ? 'X' : '_';
+  }
+  row += ',';
+  return row;
+}
+
+}  // namespace
+
+GlyphOutcome WriteGlyphRecord(int first, int second) {
+  const std::string text = CodeText(first, second);
+  g_surface->DrawText(text);
+  const TextExtent extent = g_surface->MeasureText(text);
+  const int width = std::max(extent.width, 0);
+  const int height = std::max(extent.height, 0);
+  if (width > kMaxGlyphWidth) return GlyphOutcome::kTooWide;
+  g_cellHeight = height;
+  const int storedWidth = (width + 7) / 8 * 8;
+
+  if (width == 0 || height == 0) {
+    // Nothing to store: one blank byte keeps the array valid C; a zero-width entry says 0 bytes.
+    WriteLine(RecordHeader(first, second, 1));
+    WriteLine("________,");
+    WriteLine("};\n");
+    return GlyphOutcome::kWritten;
+  }
+
+  WriteLine(RecordHeader(first, second, height * (storedWidth / 8)));
+  std::vector<std::uint8_t> ink(width);
+  for (int y = 0; y < height; ++y) {
+    g_surface->ReadRow(y, width, ink.data());
+    WriteLine(RowText(ink.data(), width, storedWidth));
+  }
+  WriteLine("};\n");
+  return GlyphOutcome::kWritten;
+}
+
+bool GenOneFontHZ(int first, int second) {
+  const bool bytes = first >= 0 && first <= 0xFF && second >= 0 && second <= 0xFF;
+  if (!bytes || first == 0 || !g_surface || !IsOutputOpen() || g_fontName.empty()) return false;
+  return WriteGlyphRecord(first, second) == GlyphOutcome::kWritten;
+}
+
+}  // namespace gw

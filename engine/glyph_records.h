@@ -1,0 +1,16 @@
+// Glyph bitmap records: one constant byte array per code, one X/_ line per pixel row.
+#pragma once
+
+namespace gw {
+
+// The target stores widths in one byte.
+inline constexpr int kMaxGlyphWidth = 255;
+
+enum class GlyphOutcome { kWritten, kTooWide };
+
+// Draws, measures and reads back one code and writes its record; sets the cell height.
+GlyphOutcome WriteGlyphRecord(int first, int second);
+// The exported entry: refuses (false) outside a run or without a surface, and for too wide glyphs.
+bool GenOneFontHZ(int first, int second);
+
+}  // namespace gw
