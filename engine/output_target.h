@@ -19,7 +19,7 @@ class OutputTarget {
 };
 
 // Writes a temporary file beside the path and moves it over the path only on Commit.
-class AtomicFileTarget final : public OutputTarget {
+class AtomicFileTarget : public OutputTarget {
  public:
   explicit AtomicFileTarget(std::string path);
   ~AtomicFileTarget() override;

@@ -9,7 +9,9 @@ struct CodeRange {
   int lead = 0;  // 0 for the single-byte range
   int low = 0;   // lowest code (trail byte, or the single byte)
   int high = 0;  // highest code
-  int entry = 0; // table entry of the lowest code
+  int entry = 0;  // table entry of the lowest code
+
+  bool operator==(const CodeRange&) const = default;
 };
 
 // Maximal runs of selected codes within one row (or the single-byte codes), highest first.

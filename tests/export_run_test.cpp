@@ -1,0 +1,249 @@
+// The export run: framing, progress, refusals and failures that must leave no partial file.
+#include "export_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "code_selection.h"
+#include "export_fixture.h"
+#include "export_state.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ExportFixture;
+using test::MemoryTarget;
+
+class ExportRunTest : public ExportFixture {
+ protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    folder = fs::temp_directory_path() / ("gw_export_run_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
+    ExportFixture::TearDown();
+  }
+  std::string OutputIn(const std::string& name) {
+    g_outputPath = (folder / name).string();
+    return g_outputPath;
+  }
+  std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path folder;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Lets the real file target fail its writes once a byte budget is spent.
+class FailingFileTarget : public AtomicFileTarget {
+ public:
+  FailingFileTarget(std::string path, long budget) : AtomicFileTarget(std::move(path)), budget_(budget) {}
+  bool Write(std::string_view bytes) override {
+    if (static_cast<long>(bytes.size()) > budget_) {
+      AtomicFileTarget::Write(bytes.substr(0, budget_));
+      budget_ = 0;
+      return false;
+    }
+    budget_ -= bytes.size();
+    return AtomicFileTarget::Write(bytes);
+  }
+
+ private:
+  long budget_;
+};
+
+TEST_F(ExportRunTest, FullSelectionRendersEveryGridCodeAndReportsProgress) {
+  SelectAll();
+  MemoryTarget target;
+  ASSERT_TRUE(RunExport(target));
+  EXPECT_TRUE(target.committed);
+  EXPECT_EQ(host.ranges, std::vector<int>{7710});
+  ASSERT_EQ(host.positions.size(), 7710u);
+  for (int k = 0; k < 7710; ++k) ASSERT_EQ(host.positions[k], k + 1);
+  EXPECT_EQ(surface.calls.front(), "draw 20");
+  std::size_t records = 0;
+  for (std::size_t at = 0; (at = target.bytes.find("const unsigned char acFontHZ", at)) != std::string::npos; ++at)
+    ++records;
+  EXPECT_EQ(records, 7710u);
+  EXPECT_NE(target.bytes.find("acFontHZTiny_3_f7fe[4]"), std::string::npos);
+  EXPECT_EQ(target.bytes.find("acFontHZTiny_3_aaa1"), std::string::npos);
+  EXPECT_EQ(target.bytes.find('\r'), std::string::npos);
+  EXPECT_EQ(target.bytes.substr(target.bytes.size() - 3), "};\n");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ExportRunTest, FileStartsWithBannerAndIncludeBlock) {
+  UseNames("SimSun_16");
+  SetCharsFromText("A");
+  MemoryTarget target;
+  ASSERT_TRUE(RunExport(target));
+  const std::string& file = target.bytes;
+  EXPECT_EQ(file.substr(0, file.find('\n') + 1),
+            "/* SimSun_16.c - SimSun_16 font for TORVA font driver */ \n");
+  const std::string include =
+      "#include \"..\\core\\GUI.H\" \n#ifndef GUI_FLASH \n\t#define GUI_FLASH \n#endif \n"
+      "extern GUI_FLASH const GUI_FONT GUI_FontHZ_SimSun_16;\n\n"
+      "GUI_FLASH  const unsigned char acFontHZSimSun_16_0041";
+  EXPECT_NE(file.find("*/\n\n" + include), std::string::npos);
+}
+
+TEST_F(ExportRunTest, NothingRenderableIsRefusedWithoutOpeningAFile) {
+  for (const char* text : {"", "\xAA\xA1", "\xF8\xA1\xFE\xFE", "\r\n"}) {
+    ClearAll();
+    SetCharsFromText(text);
+    MemoryTarget target;
+    target.opens = false;  // opening would be a fault: show it as an open failure
+    host.messages.clear();
+    EXPECT_FALSE(RunExport(target));
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + kNothingSelectedMessage});
+    EXPECT_TRUE(target.bytes.empty());
+  }
+  EXPECT_TRUE(host.ranges.empty());
+}
+
+TEST_F(ExportRunTest, OpenFailureShowsItsMessageAndTouchesNothing) {
+  SetCharsFromText("A");
+  MemoryTarget target;
+  target.opens = false;
+  EXPECT_FALSE(RunExport(target));
+  EXPECT_EQ(host.messages, std::vector<std::string>{"failed: 找开文件失败"});
+  EXPECT_TRUE(host.ranges.empty());
+  EXPECT_TRUE(surface.calls.empty());
+}
+
+// Size of the full export through the fake surface, so failure points cover the whole file.
+long FullExportSize() {
+  MemoryTarget target;
+  EXPECT_TRUE(RunExport(target));
+  return static_cast<long>(target.bytes.size());
+}
+
+TEST_F(ExportRunTest, WriteFailureAtAnyPointIsReportedAndAbandoned) {
+  SelectAll();
+  const long size = FullExportSize();
+  for (long budget : {0L, 1L, 700L, 65535L, 65536L, size / 2, size - 1}) {
+    host.messages.clear();
+    MemoryTarget target;
+    target.failAfterBytes = budget;
+    EXPECT_FALSE(RunExport(target)) << budget;
+    EXPECT_TRUE(target.abandoned) << budget;
+    EXPECT_FALSE(target.committed) << budget;
+    EXPECT_EQ(host.messages, std::vector<std::string>{"failed: 写入文件失败"}) << budget;
+  }
+}
+
+TEST_F(ExportRunTest, TooWideGlyphRefusesTheRun) {
+  surface.Script("\xB0\xA1", {300, 16, {}});
+  SetCharsFromText("A\xB0\xA1");
+  MemoryTarget target;
+  EXPECT_FALSE(RunExport(target));
+  EXPECT_TRUE(target.abandoned);
+  EXPECT_FALSE(target.committed);
+  EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + kGlyphTooWideMessage});
+}
+
+TEST_F(ExportRunTest, RefusesWithoutFrontEndState) {
+  SetCharsFromText("A");
+  MemoryTarget target;
+  g_surface = nullptr;
+  EXPECT_FALSE(RunExport(target));
+  g_surface = &surface;
+  g_fontName.clear();
+  EXPECT_FALSE(RunExport(target));
+  UseNames("Tiny_3");
+  g_host = nullptr;
+  EXPECT_FALSE(RunExport(target));
+  EXPECT_TRUE(target.bytes.empty());
+  EXPECT_TRUE(surface.calls.empty());
+}
+
+TEST_F(ExportRunTest, SuccessfulRunReplacesTheFileAndLeavesNoTemporary) {
+  SetCharsFromText("AB");
+  const std::string path = OutputIn("Tiny_3.c");
+  WriteFile(path, "old content");
+  ASSERT_TRUE(GenAllFontHZ());
+  const std::string written = ReadFile(path);
+  EXPECT_EQ(written.rfind("/* ", 0), 0u);
+  EXPECT_EQ(written.substr(written.size() - 3), "};\n");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
+}
+
+TEST_F(ExportRunTest, FailedWritesKeepThePreviousFileByteForByte) {
+  SelectAll();
+  const std::string path = OutputIn("Tiny_3.c");
+  WriteFile(path, "previous export\n");
+  const long size = FullExportSize();
+  for (long budget : {0L, 10L, 65536L, size - 1}) {
+    FailingFileTarget target(path, budget);
+    EXPECT_FALSE(RunExport(target)) << budget;
+    EXPECT_EQ(ReadFile(path), "previous export\n") << budget;
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"}) << budget;
+  }
+}
+
+TEST_F(ExportRunTest, OutputPathThatIsAFolderCannotBeOpened) {
+  SetCharsFromText("A");
+  fs::create_directory(OutputIn("Tiny_3.c"));
+  EXPECT_FALSE(GenAllFontHZ());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"failed: 找开文件失败"});
+  EXPECT_TRUE(fs::is_directory(g_outputPath));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
+}
+
+TEST_F(ExportRunTest, MissingParentFolderCannotBeOpened) {
+  SetCharsFromText("A");
+  OutputIn("missing/Tiny_3.c");
+  EXPECT_FALSE(GenAllFontHZ());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"failed: 找开文件失败"});
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+// Runs the export in a child that has given up root's right to write anywhere.
+bool ExportAsUnprivilegedUser() {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(GenAllFontHZ() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ExportRunTest, ReadOnlyFolderKeepsItsFileAndGetsNoTemporary) {
+  SetCharsFromText("A");
+  const std::string path = OutputIn("Tiny_3.c");
+  WriteFile(path, "previous export\n");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_FALSE(ExportAsUnprivilegedUser());
+  EXPECT_EQ(ReadFile(path), "previous export\n");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
+}
+
+}  // namespace
+}  // namespace gw
