@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ccheck.h"
 #include "code_selection.h"
 #include "export_fixture.h"
 #include "export_run.h"
@@ -50,6 +51,33 @@ TEST_F(GoldenFileTest, SmallExportMatchesTheGoldenFile) {
   std::stringstream golden;
   golden << in.rdbuf();
   EXPECT_EQ(target.bytes, golden.str());
+}
+
+// The golden file is a product too: it compiles, and the driver's walk finds every code's bits.
+TEST_F(GoldenFileTest, GoldenFileCompilesAndEveryCodeReachesItsOwnBits) {
+  ScriptSmallFont(surface);
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk(kGoldenPath, "Tiny_3", &font, &error)) << error;
+  EXPECT_EQ(font.ySize, 3u);
+  const std::map<unsigned, std::string> codes = {{0x20, " "},        {0x2A, "*"},
+                                                 {0x41, "A"},        {0x7F, "\x7F"},
+                                                 {0xB0A1, "\xB0\xA1"}, {0xB0A2, "\xB0\xA2"},
+                                                 {0xB1A1, "\xB1\xA1"}};
+  ASSERT_EQ(font.glyphs.size(), codes.size());
+  for (const auto& [code, text] : codes) {
+    const ccheck::WalkedGlyph& walked = font.glyphs.at(code);
+    const TextExtent extent = surface.MeasureText(text);
+    EXPECT_EQ(walked.width, static_cast<unsigned>(extent.width)) << std::hex << code;
+    EXPECT_EQ(walked.bytesPerLine, static_cast<unsigned>((extent.width + 7) / 8)) << std::hex << code;
+    if (extent.width == 0) continue;
+    surface.DrawText(text);
+    ASSERT_EQ(walked.rows.size(), 3u) << std::hex << code;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < static_cast<int>(walked.rows[y].size()); ++x)
+        EXPECT_EQ(walked.rows[y][x] == 'X', x < extent.width && surface.IsInk(x, y))
+            << std::hex << code << " at " << std::dec << x << "," << y;
+  }
 }
 
 }  // namespace

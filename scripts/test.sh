@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds with gcc, clang and the sanitizers, runs the
+# suites, then the Windows product under Wine and the bounded fuzz runs.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh || exit 1
+
+jobs=$(nproc)
+failed=()
+
+# build_and_test NAME BUILD_DIR CMAKE_ARGS...
+build_and_test() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name: configure and build ($dir)"
+  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1; then
+    cat "$dir.configure.log"
+    failed+=("$name (configure)")
+    return
+  fi
+  if ! cmake --build "$dir" -j "$jobs"; then
+    failed+=("$name (build)")
+    return
+  fi
+  echo "== $name: tests"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") || failed+=("$name (tests)")
+}
+
+build_and_test "gcc" build -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+build_and_test "clang" build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_and_test "sanitizers" build-asan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGW_SANITIZE=ON
+
+if [ -f tests/wine/run.sh ]; then
+  echo "== Windows product under Wine"
+  bash tests/wine/run.sh || failed+=("wine")
+fi
+if [ -f fuzz/run.sh ]; then
+  echo "== bounded fuzz runs"
+  bash fuzz/run.sh || failed+=("fuzz")
+fi
+
+if ((${#failed[@]})); then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all test stages passed"
