@@ -1,0 +1,233 @@
+// The one file that talks to FreeType: opening, sizing, rendering and measuring glyphs.
+#include "freetype_surface.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "gbk.h"
+
+namespace gw::cli {
+
+namespace {
+
+int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+
+unsigned CodeOf(std::string_view gbkText) {
+  if (gbkText.size() >= 2) {
+    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
+  }
+  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
+}
+
+std::string ErrorText(const std::string& what, FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return what + " (FreeType error " + std::to_string(error) +
+         (text ? std::string(": ") + text : "") + ")";
+}
+
+}  // namespace
+
+struct FreeTypeSurface::State {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Int32 loadFlags = 0;
+  bool renderMono = true;
+  int ascent = 0;
+  int cellHeight = 0;
+  GbkDecoder decoder;
+  // Per code: its glyph index (or -1 before it was first looked up) and advance.
+  std::vector<int> glyphIndex = std::vector<int>(0x10000, -1);
+  std::vector<int> advance = std::vector<int>(0x10000, -1);
+  std::set<unsigned> missing;
+  // The last drawn cell, one byte per pixel.
+  int cellWidth = 0;
+  std::vector<std::uint8_t> cell;
+
+  ~State() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  int GlyphIndexOf(std::string_view gbkText) {
+    const unsigned code = CodeOf(gbkText);
+    if (glyphIndex[code] >= 0) return glyphIndex[code];
+    const char32_t codePoint = decoder.CodePoint(gbkText);
+    const FT_UInt index = codePoint ? FT_Get_Char_Index(face, codePoint) : 0;
+    if (index == 0) missing.insert(code);
+    glyphIndex[code] = static_cast<int>(index);
+    return glyphIndex[code];
+  }
+
+  // Loads the code's glyph; its advance is known afterwards. False when FreeType fails.
+  bool Load(std::string_view gbkText, bool render) {
+    const unsigned code = CodeOf(gbkText);
+    FT_Int32 flags = loadFlags;
+    if (render && renderMono) flags |= FT_LOAD_RENDER | FT_LOAD_MONOCHROME;
+    if (FT_Load_Glyph(face, GlyphIndexOf(gbkText), flags) != 0) {
+      advance[code] = 0;
+      return false;
+    }
+    advance[code] = std::max(0, RoundPixels(face->glyph->advance.x));
+    return true;
+  }
+
+  int Advance(std::string_view gbkText) {
+    const unsigned code = CodeOf(gbkText);
+    if (advance[code] < 0) Load(gbkText, false);
+    return advance[code];
+  }
+
+  void Blit(const FT_Bitmap& bitmap, int left, int top) {
+    const int x0 = left;
+    const int y0 = ascent - top;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const int y = y0 + static_cast<int>(row);
+      if (y < 0 || y >= cellHeight) continue;
+      const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+      std::uint8_t* target = cell.data() + static_cast<long>(y) * cellWidth;
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        const int x = x0 + static_cast<int>(column);
+        if (x < 0 || x >= cellWidth) continue;
+        bool ink = false;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+          ink = source[column >> 3] & (0x80 >> (column & 7));
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+          ink = source[column] + 1 >= bitmap.num_grays;  // only fully covered pixels are black
+        }
+        if (ink) target[x] = 1;
+      }
+    }
+  }
+};
+
+FreeTypeSurface::FreeTypeSurface(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FreeTypeSurface::~FreeTypeSurface() = default;
+
+std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup,
+                                                       std::string* error) {
+  auto state = std::make_unique<State>();
+  if (FT_Error e = FT_Init_FreeType(&state->library)) {
+    *error = ErrorText("cannot start FreeType", e);
+    return nullptr;
+  }
+  if (FT_Error e = FT_New_Face(state->library, setup.file.c_str(), setup.faceIndex, &state->face)) {
+    *error = ErrorText(
+        "cannot open '" + setup.file + "' as a font (face " + std::to_string(setup.faceIndex) + ")",
+        e);
+    return nullptr;
+  }
+  FT_Face face = state->face;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0) {
+    FT_Set_Charmap(face, face->charmaps[0]);
+  }
+  if (setup.lfHeight == 0) {
+    *error = "the font height must not be 0";
+    return nullptr;
+  }
+  const int wanted = std::abs(setup.lfHeight);
+  const bool cellSize = setup.lfHeight > 0;
+  if (FT_IS_SCALABLE(face)) {
+    // A positive height is the cell (ascent + descent as Windows measures them), not the em.
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    long designAscent = face->ascender;
+    long designDescent = -face->descender;
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+      designAscent = os2->usWinAscent;
+      designDescent = os2->usWinDescent;
+    }
+    int ppem = wanted;
+    if (cellSize && designAscent + designDescent > 0) {
+      const long cell = designAscent + designDescent;
+      ppem = static_cast<int>((static_cast<long>(wanted) * face->units_per_EM + cell / 2) / cell);
+    }
+    if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, std::max(ppem, 1))) {
+      *error = ErrorText("cannot size the font", e);
+      return nullptr;
+    }
+    const FT_Fixed scale = face->size->metrics.y_scale;
+    state->ascent = RoundPixels(FT_MulFix(designAscent, scale));
+    state->cellHeight = state->ascent + RoundPixels(FT_MulFix(designDescent, scale));
+  } else {
+    if (face->num_fixed_sizes == 0) {
+      *error = "'" + setup.file + "' has neither outlines nor bitmaps";
+      return nullptr;
+    }
+    // A bitmap font comes in fixed sizes: take the nearest strike.
+    int best = 0;
+    auto distance = [&](int i) {
+      const FT_Bitmap_Size& size = face->available_sizes[i];
+      return std::abs((cellSize ? size.height : RoundPixels(size.y_ppem)) - wanted);
+    };
+    for (int i = 1; i < face->num_fixed_sizes; ++i) {
+      if (distance(i) < distance(best)) best = i;
+    }
+    if (FT_Error e = FT_Select_Size(face, best)) {
+      *error = ErrorText("cannot select the bitmap size", e);
+      return nullptr;
+    }
+    state->ascent = RoundPixels(face->size->metrics.ascender);
+    state->cellHeight = state->ascent - RoundPixels(face->size->metrics.descender);
+  }
+  state->cellHeight = std::max(state->cellHeight, 0);
+  switch (setup.hinting) {
+    case Hinting::kFont:
+      state->loadFlags = FT_LOAD_TARGET_MONO;
+      break;
+    case Hinting::kAuto:
+      state->loadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT;
+      break;
+    case Hinting::kNone:
+      state->loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO;
+      break;
+  }
+  return std::unique_ptr<FreeTypeSurface>(new FreeTypeSurface(std::move(state)));
+}
+
+void FreeTypeSurface::DrawText(std::string_view gbkText) {
+  State& s = *state_;
+  const bool loaded = s.Load(gbkText, true);
+  s.cellWidth = s.advance[CodeOf(gbkText)];
+  s.cell.assign(static_cast<std::size_t>(s.cellWidth) * s.cellHeight, 0);
+  if (!loaded) return;
+  FT_GlyphSlot slot = s.face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+    return;
+  }
+  s.Blit(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+}
+
+TextExtent FreeTypeSurface::MeasureText(std::string_view gbkText) {
+  return TextExtent{state_->Advance(gbkText), state_->cellHeight};
+}
+
+bool FreeTypeSurface::IsInk(int x, int y) {
+  const State& s = *state_;
+  if (x < 0 || y < 0 || x >= s.cellWidth || y >= s.cellHeight) return false;
+  return s.cell[static_cast<std::size_t>(y) * s.cellWidth + x] != 0;
+}
+
+void FreeTypeSurface::ReadRow(int y, int width, std::uint8_t* ink) {
+  const State& s = *state_;
+  const int inside = (y >= 0 && y < s.cellHeight) ? std::clamp(width, 0, s.cellWidth) : 0;
+  if (inside > 0)
+    std::memcpy(ink, s.cell.data() + static_cast<std::size_t>(y) * s.cellWidth, inside);
+  if (width > inside) std::memset(ink + inside, 0, width - inside);
+}
+
+std::string FreeTypeSurface::familyName() const {
+  return state_->face->family_name ? state_->face->family_name : "";
+}
+
+int FreeTypeSurface::cellHeight() const { return state_->cellHeight; }
+
+std::vector<unsigned> FreeTypeSurface::missingCodes() const {
+  return {state_->missing.begin(), state_->missing.end()};
+}
+
+}  // namespace gw::cli

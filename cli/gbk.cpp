@@ -1,0 +1,98 @@
+// GBK conversions through iconv; the engine's texts are code page 936 as on Windows.
+#include "gbk.h"
+
+#include <iconv.h>
+
+namespace gw::cli {
+
+namespace {
+
+constexpr const char* kGbk = "GBK";
+
+// One iconv pass over the whole input; false when any byte sequence does not convert.
+bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string result(in.size() * 4 + 8, '\0');
+  char* inPtr = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  char* outPtr = result.data();
+  std::size_t outLeft = result.size();
+  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  const bool ok = done != static_cast<std::size_t>(-1) && inLeft == 0 &&
+                  iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - outLeft);
+  *out = std::move(result);
+  return true;
+}
+
+// Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one.
+std::size_t Utf8Length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
+  if (length == 0 || length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+bool Utf8ToGbk(std::string_view utf8, std::string* gbk) {
+  return Convert(kGbk, "UTF-8", utf8, gbk);
+}
+
+bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
+  return Convert("UTF-8", kGbk, gbk, utf8);
+}
+
+bool TextToGbk(std::string_view utf8, GbkText* text) {
+  std::string valid;
+  if (!Convert("UTF-8", "UTF-8", utf8, &valid)) return false;  // rejects broken sequences
+  text->gbk.clear();
+  text->unconvertible.clear();
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = Utf8Length(utf8.substr(pos));
+    if (length == 0) return false;
+    const std::string_view character = utf8.substr(pos, length);
+    std::string bytes;
+    if (Convert(kGbk, "UTF-8", character, &bytes)) {
+      text->gbk += bytes;
+    } else {
+      text->unconvertible.emplace_back(character);
+    }
+    pos += length;
+  }
+  return true;
+}
+
+GbkDecoder::GbkDecoder() : iconv_(iconv_open("UTF-32LE", kGbk)) {}
+
+GbkDecoder::~GbkDecoder() {
+  if (iconv_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(iconv_));
+}
+
+char32_t GbkDecoder::CodePoint(std::string_view gbkCharacter) {
+  if (iconv_ == reinterpret_cast<void*>(-1) || gbkCharacter.empty()) return 0;
+  auto cd = static_cast<iconv_t>(iconv_);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* inPtr = const_cast<char*>(gbkCharacter.data());
+  std::size_t inLeft = gbkCharacter.size();
+  unsigned char out[8] = {};
+  char* outPtr = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+      inLeft != 0 || outLeft != 4) {
+    return 0;
+  }
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+}  // namespace gw::cli
