@@ -1,0 +1,24 @@
+// A tiny BDF font whose glyphs are known pixel by pixel, written by the tests themselves.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gw::test {
+
+inline constexpr int kTinyAscent = 6;
+inline constexpr int kTinyCellHeight = 8;  // ascent 6 + descent 2
+
+struct TinyGlyph {
+  int width;                      // the advance
+  std::vector<std::string> rows;  // the whole cell, kTinyCellHeight rows of width characters
+};
+
+// Writes the font into a new file in the temporary folder and returns its path.
+std::string WriteTinyBdf();
+// The cells the font must draw, by code (0x00XX or 0xLLTT), and the missing-glyph cell.
+const std::map<unsigned, TinyGlyph>& TinyGlyphs();
+const TinyGlyph& TinyMissingGlyph();
+
+}  // namespace gw::test
