@@ -3,6 +3,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 namespace gw::cli {
 
 namespace {
@@ -65,7 +67,8 @@ bool TextToGbk(std::string_view utf8, GbkText* text) {
     std::string bytes;
     if (Convert(kGbk, "UTF-8", character, &bytes)) {
       text->gbk += bytes;
-    } else {
+    } else if (std::find(text->unconvertible.begin(), text->unconvertible.end(), character) ==
+               text->unconvertible.end()) {
       text->unconvertible.emplace_back(character);
     }
     pos += length;

@@ -13,7 +13,7 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8);
 
 struct GbkText {
   std::string gbk;                         // every character that GBK holds
-  std::vector<std::string> unconvertible;  // the UTF-8 characters it does not hold, in order
+  std::vector<std::string> unconvertible;  // the characters it does not hold, each once
 };
 
 // Converts a typed text character by character; false only when it is not valid UTF-8.

@@ -1,0 +1,269 @@
+// The glyphwright program end to end: exit codes, messages, files, and the generated C read back
+// by a driver-like reader against what the FreeType surface draws.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ccheck.h"
+#include "font_lookup.h"
+#include "freetype_surface.h"
+#include "tiny_bdf.h"
+
+namespace gw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GlyphwrightTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gw-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    tiny_ = test::WriteTinyBdf();
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    fs::remove(tiny_);
+  }
+
+  Outcome Run(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(GW_GLYPHWRIGHT);
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    const fs::path out = dir_ / ".out", err = dir_ / ".err";
+    const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return outcome;
+  }
+
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  std::string tiny_;
+};
+
+std::string TextOf(unsigned code) {
+  if (code > 0xFF) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  return std::string(1, static_cast<char>(code));
+}
+
+// The cell rows the surface draws for a code, padded with background to the stored width.
+std::vector<std::string> StoredRows(GlyphSurface& surface, unsigned code) {
+  const std::string text = TextOf(code);
+  surface.DrawText(text);
+  const TextExtent extent = surface.MeasureText(text);
+  const int stored = (extent.width + 7) / 8 * 8;
+  std::vector<std::string> rows;
+  std::vector<std::uint8_t> ink(extent.width);
+  for (int y = 0; y < extent.height && stored > 0; ++y) {
+    surface.ReadRow(y, extent.width, ink.data());
+    std::string row(stored, '_');
+    for (int x = 0; x < extent.width; ++x) row[x] = ink[x] ? 'X' : '_';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Every code of the walked file reaches its own bits, and they are the surface's.
+void ExpectFileMatchesSurface(const fs::path& cFile, const std::string& fontName,
+                              const SurfaceSetup& setup, std::size_t expectedCodes) {
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk(cFile.string(), fontName, &font, &error)) << error;
+  auto surface = FreeTypeSurface::Open(setup, &error);
+  ASSERT_TRUE(surface) << error;
+  EXPECT_EQ(font.ySize, static_cast<unsigned>(surface->cellHeight()));
+  EXPECT_EQ(font.glyphs.size(), expectedCodes);
+  int mismatches = 0;
+  for (const auto& [code, glyph] : font.glyphs) {
+    const unsigned width = surface->MeasureText(TextOf(code)).width;
+    const bool same = glyph.width == width && glyph.distance == width &&
+                      glyph.bytesPerLine == (width + 7) / 8 &&
+                      glyph.rows == StoredRows(*surface, code);
+    if (!same && ++mismatches <= 5) ADD_FAILURE() << "code " << std::hex << code << " differs";
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(GlyphwrightTest, TheTinyFontsBitmapsReachTheFileExactly) {
+  const Outcome run = Run({"--font", tiny_, "--size", "8", "--text", "A啊g!A", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"Tiny_8.c"});
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "Tiny_8.c").string(), "Tiny_8", &font, &error))
+      << error;
+  EXPECT_EQ(font.ySize, 8u);
+  EXPECT_EQ(font.yDist, 8u);
+  ASSERT_EQ(font.glyphs.size(), 4u);
+  for (unsigned code : {0x21u, 0x41u, 0x67u, 0xB0A1u}) {
+    const test::TinyGlyph& expected = test::TinyGlyphs().at(code);
+    const ccheck::WalkedGlyph& walked = font.glyphs.at(code);
+    EXPECT_EQ(walked.width, static_cast<unsigned>(expected.width)) << std::hex << code;
+    std::vector<std::string> rows;
+    for (const std::string& row : expected.rows) {
+      rows.push_back(row + std::string(walked.bytesPerLine * 8 - row.size(), '_'));
+    }
+    EXPECT_EQ(walked.rows, rows) << std::hex << code;
+  }
+}
+
+TEST_F(GlyphwrightTest, AFullExportOfTheTinyFontIsTheSurfacesEverywhere) {
+  const Outcome run = Run({"--font", tiny_, "--cell-height", "8", "--name", "T"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("成功导出!: 导出GBK码.C文件成功!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find((dir_ / "T_8.c").string()), std::string::npos) << run.out;
+  // Five codes have glyphs; all others, unassigned cells included, show the box, in one warning.
+  EXPECT_NE(run.err.find("warning: 7705 code(s) have no glyph in Tiny"), std::string::npos)
+      << run.err;
+  ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710);
+}
+
+TEST_F(GlyphwrightTest, TheDefaultRunWritesSimSun16WithTheBestInstalledMatch) {
+  const Outcome run = Run({});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("wrote " + (dir_ / "SimSun_16.c").string()), std::string::npos) << run.out;
+  FontMatch match;
+  std::string error;
+  ASSERT_TRUE(FindFace("宋体", &match, &error)) << error;
+  EXPECT_NE(run.err.find("using " + match.family + " (" + match.file), std::string::npos)
+      << run.err;
+  ExpectFileMatchesSurface(dir_ / "SimSun_16.c", "SimSun_16",
+                           SurfaceSetup{match.file, match.faceIndex, -16, Hinting::kFont}, 7710);
+}
+
+TEST_F(GlyphwrightTest, ACustomExportWithARealFontIsTheSurfaces) {
+  FontMatch match;
+  std::string error;
+  ASSERT_TRUE(FindFace("宋体", &match, &error)) << error;
+  const Outcome run =
+      Run({"--font", match.file + ":" + std::to_string(match.faceIndex), "--size", "32",
+           "--hinting", "auto", "--text", "啊阿埃 Glyph", "--ascii", "--name", "Zen", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectFileMatchesSurface(dir_ / "Zen_32.c", "Zen_32",
+                           SurfaceSetup{match.file, match.faceIndex, -32, Hinting::kAuto}, 96 + 3);
+}
+
+TEST_F(GlyphwrightTest, ThePreviewShowsTheFilesInk) {
+  const fs::path sheet = dir_ / "sheet.png";
+  const Outcome run =
+      Run({"--font", tiny_, "--text", "A啊", "--preview", sheet.string(), "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, sheet.c_str())) << image.message;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  // 'A' has 8 ink pixels and 啊 13, each drawn 2 x 2; labels are grey, not black.
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), (8 + 13) * 4);
+}
+
+struct CommandCase {
+  std::vector<std::string> arguments;  // "TINY" stands for the tiny font's path
+  int status;
+  const char* inOutput;  // expected in stderr (or stdout for --help)
+};
+
+TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
+  const CommandCase cases[] = {
+      {{"--help"}, 0, "Usage: glyphwright"},
+      {{"--size"}, 2, "--size needs a value"},
+      {{"--size", "0"}, 2, "--size must be a whole number of pixels from 1 to 255"},
+      {{"--cell-height=256"}, 2, "--cell-height must be a whole number"},
+      {{"--size", "16", "--cell-height", "16"}, 2, "either --size or --cell-height"},
+      {{"--bogus"}, 2, "unknown option --bogus"},
+      {{"stray"}, 2, "unexpected argument stray"},
+      {{"--face", "X", "--font", "TINY"}, 2, "either --face or --font"},
+      {{"--hinting", "light"}, 2, "--hinting must be font, auto or none"},
+      {{"--font", "TINY", "--text", "bad \xff byte"}, 2, "not valid UTF-8"},
+      {{"--font", "/nonexistent/font.ttf"}, 1, "cannot read the font file '/nonexistent/font.ttf'"},
+      {{"--font", "TINY:3"}, 1, "as a font (face 3)"},
+      {{"--font", "TINY", "--text-file", "/nonexistent.txt"}, 1, "cannot read the text file"},
+      {{"--font", "TINY", "--output-dir", "/nonexistent-dir"},
+       1,
+       "cannot use the output folder '/nonexistent-dir'"},
+      {{"--font", "TINY", "--output-dir", "/proc"}, 1, "failed: 找开文件失败"},
+      {{"--font", "TINY", "--name", "微软雅黑"}, 1, "警告: 字体文件名不能包含中文!"},
+      {{"--font", "TINY", "--name", ""}, 1, "警告: 请选择字体, 字体名不能为空!"},
+      {{"--font", "TINY", "--name", std::string(60, 'n')}, 1, "字体名太长"},
+      {{"--font", "TINY", "--text", "😀"}, 1, "failed: 没有可导出的字符!"},
+  };
+  for (const CommandCase& c : cases) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+      arguments.push_back(argument.rfind("TINY", 0) == 0 ? tiny_ + argument.substr(4) : argument);
+    }
+    const Outcome run = Run(arguments);
+    const std::string shown = c.arguments.empty() ? "" : c.arguments[0] + " ...";
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    EXPECT_NE((run.err + run.out).find(c.inOutput), std::string::npos) << shown << "\n" << run.err;
+    EXPECT_TRUE(FilesInDir().empty()) << shown;  // nothing written, no temporary left
+  }
+}
+
+TEST_F(GlyphwrightTest, CharactersNoExportCanHoldAreListedNotDropped) {
+  const Outcome run = Run({"--font", tiny_, "--text", "A😀丂\t啊😀", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("1 character(s) have no GBK code and are left out: \"😀\""),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("2 character(s) lie outside GB2312 and printable ASCII and are left "
+                         "out: \"丂\" U+0009"),
+            std::string::npos)
+      << run.err;
+  std::map<unsigned, ccheck::WalkedGlyph> glyphs;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "Tiny_16.c").string(), "Tiny_16", &glyphs, &error))
+      << error;
+  EXPECT_EQ(glyphs.size(), 2u);
+  EXPECT_EQ(glyphs.count(0x41) + glyphs.count(0xB0A1), 2u);
+}
+
+TEST_F(GlyphwrightTest, TheOutputFolderAndTheNameShapeThePath) {
+  fs::create_directory(dir_ / "out");
+  const Outcome run =
+      Run({"--font", tiny_, "--ascii", "--name", "My Font-1", "--output-dir", "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "My_Font_1_16.c"));
+  EXPECT_NE(run.out.find((fs::canonical(dir_ / "out") / "My_Font_1_16.c").string()),
+            std::string::npos)
+      << run.out;
+}
+
+}  // namespace
+}  // namespace gw::cli
