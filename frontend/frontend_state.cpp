@@ -1,8 +1,10 @@
 // The front end's shared state and the engine's view of the main dialog.
 #include "frontend_state.h"
 
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include "export_state.h"
 #include "gbk_text.h"

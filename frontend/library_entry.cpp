@@ -1,6 +1,8 @@
 // The library's entry routine and its three exports.
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include "dialogs.h"
 #include "export_run.h"

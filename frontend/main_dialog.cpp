@@ -1,6 +1,8 @@
 // The main dialog: font choice, the name field, both export commands and the progress bar.
-#include <commdlg.h>
+// clang-format off
 #include <windows.h>
+#include <commdlg.h>
+// clang-format on
 
 #include "code_selection.h"
 #include "dialogs.h"
