@@ -13,6 +13,13 @@ repeat=${REPEAT:-3}
 sizes=${SIZES:-16 32}
 work=$root/build/bench
 mkdir -p "$work/run"
+for tool in /usr/bin/time python3 pkg-config; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is needed (apt-get install time python3 pkg-config)" >&2; exit 1; }
+done
+if [[ -z ${SKIP_PEER:-} ]] && ! command -v npm >/dev/null; then
+  echo "bench: npm is missing (apt-get install nodejs npm); leaving lv_font_conv out" >&2
+  SKIP_PEER=1
+fi
 
 echo "== building (Release) ==" >&2
 cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF >/dev/null
