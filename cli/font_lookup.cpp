@@ -5,7 +5,18 @@
 
 namespace gw::cli {
 
+namespace {
+
+// Fontconfig's configuration lives only as long as one lookup; nothing of it is kept.
+struct FontconfigSession {
+  FontconfigSession() { FcInit(); }
+  ~FontconfigSession() { FcFini(); }
+};
+
+}  // namespace
+
 bool FindFace(const std::string& utf8Name, FontMatch* match, std::string* error) {
+  FontconfigSession session;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Name.c_str()));
   // Exports are of Chinese text: a name fontconfig does not know falls back to a font that has
