@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "gbk.h"
@@ -58,6 +59,21 @@ TEST_F(TinyBdfTest, DrawsEveryGlyphCellExactly) {
     EXPECT_EQ(DrawnRows(*surface_, code), glyph.rows) << std::hex << code;
   }
   EXPECT_TRUE(surface_->missingCodes().empty());
+}
+
+TEST_F(TinyBdfTest, ThePcfFormOfTheFontDrawsTheSameCells) {
+  if (std::system("command -v bdftopcf >/dev/null") != 0) GTEST_SKIP() << "bdftopcf is missing";
+  const std::string pcf = path_ + ".pcf";
+  ASSERT_EQ(std::system(("bdftopcf -o '" + pcf + "' '" + path_ + "'").c_str()), 0);
+  std::string error;
+  auto surface = FreeTypeSurface::Open(SurfaceSetup{pcf, 0, -8, Hinting::kFont}, &error);
+  std::filesystem::remove(pcf);
+  ASSERT_TRUE(surface) << error;
+  EXPECT_EQ(surface->cellHeight(), test::kTinyCellHeight);
+  for (const auto& [code, glyph] : test::TinyGlyphs()) {
+    EXPECT_EQ(DrawnRows(*surface, code), glyph.rows) << std::hex << code;
+  }
+  EXPECT_EQ(DrawnRows(*surface, 0xB0A2), test::TinyMissingGlyph().rows);
 }
 
 TEST_F(TinyBdfTest, NothingOfThePreviousCodeOrOutsideTheCellIsRead) {
