@@ -113,6 +113,8 @@ int Select(const Options& options) {
     std::ostringstream content;
     content << in.rdbuf();
     utf8 = content.str();
+    // Editors on Windows start UTF-8 files with a byte-order mark; it is no character to export.
+    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
   }
   GbkText text;
   if (!TextToGbk(utf8, &text)) {

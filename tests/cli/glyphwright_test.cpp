@@ -254,6 +254,20 @@ TEST_F(GlyphwrightTest, CharactersNoExportCanHoldAreListedNotDropped) {
   EXPECT_EQ(glyphs.count(0x41) + glyphs.count(0xB0A1), 2u);
 }
 
+TEST_F(GlyphwrightTest, ATextFileMayHaveAByteOrderMarkAndWindowsLineEnds) {
+  std::ofstream(dir_ / "chars.txt", std::ios::binary) << "\xEF\xBB\xBF"
+                                                         "A\r\n啊\r\n";
+  const Outcome run = Run({"--font", tiny_, "--text-file", "chars.txt", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::map<unsigned, ccheck::WalkedGlyph> glyphs;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "Tiny_16.c").string(), "Tiny_16", &glyphs, &error))
+      << error;
+  EXPECT_EQ(glyphs.size(), 2u);
+  EXPECT_EQ(glyphs.count(0x41) + glyphs.count(0xB0A1), 2u);
+}
+
 TEST_F(GlyphwrightTest, TheOutputFolderAndTheNameShapeThePath) {
   fs::create_directory(dir_ / "out");
   const Outcome run =
