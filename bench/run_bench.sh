@@ -36,6 +36,8 @@ fi
 # Every tool reads the same face as one plain .ttf (lv_font_conv reads no collections).
 ttf=$work/run/face.ttf
 python3 "$root/bench/ttc_face.py" "$font" "$face" "$ttf"
+# GB2312's unassigned cells have no code point to ask lv_font_conv for.
+codepoints=$("$work/bare_freetype" --codepoints | wc -l)
 # The code points of the 7710 codes (GB2312's unassigned cells have none), as ranges.
 ranges=$("$work/bare_freetype" --codepoints | sort -n | python3 -c '
 import sys
@@ -70,23 +72,33 @@ print(n)' "$1"; }
 
 printf "%-34s %5s %6s %9s %10s %8s %9s %8s\n" "run (whole process)" "px" "glyphs" "time s" \
   "glyphs/s" "peak MB" "ns/pixel" "x floor"
-row() {  # name px seconds kb pixels floor_seconds
-  awk -v n="$1" -v px="$2" -v t="$3" -v kb="$4" -v p="$5" -v f="$6" 'BEGIN {
-    printf "%-34s %5d %6d %9.3f %10.0f %8.1f %9s %8.2f\n", n, px, 7710, t, 7710 / t, kb / 1024,
+row() {  # name px seconds kb pixels floor_seconds [glyphs]
+  awk -v n="$1" -v px="$2" -v t="$3" -v kb="$4" -v p="$5" -v f="$6" -v g="${7:-7710}" 'BEGIN {
+    printf "%-34s %5d %6d %9.3f %10.0f %8.1f %9s %8.2f\n", n, px, g, t, g / t, kb / 1024,
       (p > 0 ? sprintf("%.1f", t * 1e9 / p) : "-"), t / f }'
 }
 cd "$work/run"
+# The first half of the codes as a UTF-8 text, for a custom export (one code has no character).
+"$work/bare_freetype" --codepoints | head -n 3855 |
+  python3 -c 'import sys; sys.stdout.write("".join(chr(int(l)) for l in sys.stdin))' >half.txt
+half_count=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' half.txt)
 for px in $sizes; do
   read -r floor floor_kb < <(measure "$repeat" "$work/bare_freetype" "$ttf" "$px" bare.txt)
   row "bare FreeType loop (floor)" "$px" "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor"
   read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench --quiet)
   row "glyphwright --font" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
+  # Half the glyphs: the cost should halve too (it grows with glyph count x cell area).
+  read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Half \
+    --text-file half.txt --quiet)
+  row "glyphwright --font, first half" "$px" "$t" "$kb" "$(pixels "Half_$px.c")" "$floor" \
+    "$half_count"
   read -r t kb < <(measure "$repeat" "$glyphwright" --face "宋体" --size "$px" --name Bench --quiet)
   row "glyphwright --face (fontconfig)" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
   if [[ -z ${SKIP_PEER:-} ]]; then
     read -r t kb < <(measure 1 "$work/tools/node_modules/.bin/lv_font_conv" --font "$ttf" \
       --size "$px" --bpp 1 --format lvgl --no-compress --range "$ranges" -o lv.c)
-    row "lv_font_conv --bpp 1 (npm)" "$px" "$t" "$kb" 0 "$floor"
+    # GB2312's unassigned cells have no code point to ask lv_font_conv for.
+    row "lv_font_conv --bpp 1 (npm)" "$px" "$t" "$kb" 0 "$floor" "$codepoints"
   fi
 done
 echo "font: $font, face $face (as one .ttf for every tool); --face 宋体 found:" \
