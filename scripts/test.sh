@@ -14,7 +14,7 @@ build_and_test() {
   local name=$1 dir=$2
   shift 2
   echo "== $name: configure and build ($dir)"
-  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1; then
+  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"
     failed+=("$name (configure)")
     return
