@@ -1,0 +1,239 @@
+// The glyphwright command against failing output folders and broken fonts: it ends with exit
+// status 1 and a message, or with 0 and a file the target compiles; never with a signal, and a
+// failed run leaves the previous file at the output path as it was and no temporary file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "ccheck.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrevious = "/* the previous export */\n";
+const fs::path kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Outcome {
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // exit status, or the signal
+  std::string err;
+};
+
+class CommandFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gw-command-faults-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    work = pattern;
+    out = work / "out";
+    fs::create_directory(out);
+    fs::permissions(work, fs::perms::all);
+    fs::permissions(out, fs::perms::all);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(out, fs::perms::all, ignored);
+    fs::remove_all(work, ignored);
+  }
+
+  // Runs glyphwright with the arguments in a child that `prepare` sets up first. Its messages come
+  // through a pipe, which a file-size limit on the child does not cut short.
+  Outcome Run(const std::vector<std::string>& arguments, const std::function<void()>& prepare = [] {}) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0) _exit(120);
+      dup2(null, STDOUT_FILENO);
+      dup2(pipeEnds[1], STDERR_FILENO);
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+      prepare();
+      std::vector<std::string> args = {GW_GLYPHWRIGHT};
+      args.insert(args.end(), arguments.begin(), arguments.end());
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(GW_GLYPHWRIGHT, argv.data());
+      _exit(121);
+    }
+    close(pipeEnds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, got);
+    close(pipeEnds[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    outcome.exited = WIFEXITED(raw);
+    outcome.status = outcome.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
+    return outcome;
+  }
+
+  // A small custom export of the font into the output folder, named Fault_16.
+  std::vector<std::string> ExportArguments(const fs::path& font, const std::string& size = "16") {
+    return {"--font", font.string(), "--size", size, "--name", "Fault", "--text", "Az\xE5\x95\x8A\xE4\xB8\xAD",
+            "--output-dir", out.string(), "--quiet"};
+  }
+
+  // Exit status 1 with a message, or 0 with a whole file that compiles and walks; never a signal.
+  void ExpectClearErrorOrCorrectExport(const std::vector<std::string>& arguments, const std::string& fontName,
+                                       const std::string& what) {
+    for (const std::string& name : Entries(out)) fs::remove_all(out / name);
+    const fs::path written = out / (fontName + ".c");
+    WriteFile(written, kPrevious);
+    const Outcome outcome = Run(arguments);
+    ASSERT_TRUE(outcome.exited) << what << ": ended by signal " << outcome.status;
+    ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << what << ": status " << outcome.status;
+    EXPECT_EQ(Entries(out), std::vector<std::string>{written.filename()}) << what;
+    if (outcome.status == 1) {
+      EXPECT_FALSE(outcome.err.empty()) << what << ": no message";
+      EXPECT_EQ(ReadFile(written), kPrevious) << what;
+      return;
+    }
+    ccheck::WalkedFont font;
+    std::string error;
+    EXPECT_TRUE(ccheck::CompileAndWalk(written.string(), fontName, &font, &error)) << what << ": " << error;
+  }
+
+  fs::path work;
+  fs::path out;
+};
+
+TEST_F(CommandFaultsTest, FailingOutputFoldersEndWithStatusOneAndKeepThePreviousFile) {
+  if (!fs::exists(kZenHei)) GTEST_SKIP() << kZenHei << " is not installed";
+  const fs::path written = out / "Fault_16.c";
+  struct Case {
+    const char* what;
+    std::function<void()> before;   // in this process, before the run
+    std::function<void()> prepare;  // in the child, before the command starts
+    const char* message;
+  };
+  const auto fileSizeLimit = [](rlim_t bytes) {
+    return [bytes] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{bytes, bytes};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+    };
+  };
+  const Case cases[] = {
+      {"full folder, nothing fits", [] {}, fileSizeLimit(0), "写入文件失败"},
+      {"full folder, part of the file fits", [] {}, fileSizeLimit(700), "写入文件失败"},
+      {"read-only folder", [this] { fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec |
+                                                            fs::perms::others_read | fs::perms::others_exec); },
+       [] {
+         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(123);
+       },
+       "找开文件失败"},
+  };
+  for (const Case& c : cases) {
+    fs::permissions(out, fs::perms::all);
+    for (const std::string& name : Entries(out)) fs::remove_all(out / name);
+    WriteFile(written, kPrevious);
+    c.before();
+    const Outcome outcome = Run(ExportArguments(kZenHei), c.prepare);
+    EXPECT_TRUE(outcome.exited && outcome.status == 1) << c.what << ": status " << outcome.status;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.what << ": " << outcome.err;
+    EXPECT_EQ(ReadFile(written), kPrevious) << c.what;
+    EXPECT_EQ(Entries(out), std::vector<std::string>{"Fault_16.c"}) << c.what;
+  }
+  // The same command with room to write replaces the file.
+  fs::permissions(out, fs::perms::all);
+  const Outcome outcome = Run(ExportArguments(kZenHei));
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+  EXPECT_NE(ReadFile(written), kPrevious);
+}
+
+TEST_F(CommandFaultsTest, UnusableOutputPlacesEndWithStatusOneAndTouchNothing) {
+  if (!fs::exists(kZenHei)) GTEST_SKIP() << kZenHei << " is not installed";
+  fs::create_directory(out / "Fault_16.c");
+  WriteFile(out / "Fault_16.c" / "inside.txt", "kept\n");
+  WriteFile(work / "plain.txt", "kept too\n");
+  const struct {
+    const char* what;
+    fs::path folder;
+  } cases[] = {
+      {"a folder stands at the output path", out},
+      {"the output folder does not exist", work / "missing"},
+      {"the output folder is a file", work / "plain.txt"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = ExportArguments(kZenHei);
+    arguments[arguments.size() - 2] = c.folder.string();
+    const Outcome outcome = Run(arguments);
+    EXPECT_TRUE(outcome.exited && outcome.status == 1) << c.what << ": status " << outcome.status;
+    EXPECT_FALSE(outcome.err.empty()) << c.what << ": no message";
+    EXPECT_EQ(Entries(out), std::vector<std::string>{"Fault_16.c"}) << c.what;
+    EXPECT_EQ(ReadFile(out / "Fault_16.c" / "inside.txt"), "kept\n") << c.what;
+    EXPECT_EQ(ReadFile(work / "plain.txt"), "kept too\n") << c.what;
+  }
+}
+
+// Installed fonts cut short at every kind of boundary: the header, the table directory, the
+// tables themselves.
+TEST_F(CommandFaultsTest, TruncatedFontsGiveAClearErrorOrAWholeExport) {
+  int tried = 0;
+  for (const fs::path& font : {kZenHei, kDejaVu}) {
+    if (!fs::exists(font)) continue;
+    const std::string bytes = ReadFile(font);
+    for (std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{12}, std::size_t{100}, std::size_t{400},
+                             std::size_t{4096}, std::size_t{65536}, bytes.size() / 2, bytes.size() - 1}) {
+      const fs::path cut = work / ("cut" + font.extension().string());
+      WriteFile(cut, bytes.substr(0, size));
+      ExpectClearErrorOrCorrectExport(ExportArguments(cut), "Fault_16",
+                                      font.filename().string() + " cut to " + std::to_string(size) + " bytes");
+      ++tried;
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "no installed TrueType font to cut";
+}
+
+// Fonts the font-file fuzzer turned out: a cell taller than the target's one-byte height field
+// (an OS/2 table with a huge ascent), and a cell no pixel high. Both used to export with status 0
+// and a file the target cannot use: a height of 276 does not compile into the font's U8 field,
+// and a height of 0 leaves every glyph's bitmap unread. Until a cell outside 1..255 pixels is
+// refused, this test and the next one fail.
+TEST_F(CommandFaultsTest, FontsTheFuzzerFoundGiveAClearErrorOrAWholeExport) {
+  for (const char* name : {"tall_cell.ttf", "zero_cell.ttf"}) {
+    ExpectClearErrorOrCorrectExport(ExportArguments(fs::path(GW_TEST_DATA_DIR) / name), "Fault_16", name);
+  }
+}
+
+// The same fault with an installed font: at 230 pixels DejaVu Sans's cell is 267 pixels high.
+TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOrAWholeExport) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  ExpectClearErrorOrCorrectExport(ExportArguments(kDejaVu, "230"), "Fault_230", "DejaVu Sans at 230 pixels");
+}
+
+}  // namespace
+}  // namespace gw
