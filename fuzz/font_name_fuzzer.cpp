@@ -4,6 +4,7 @@
 //
 // Input: four bytes of font height (little-endian, any value), then the name field's bytes.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,13 @@
 
 namespace gw::fuzz {
 namespace {
+
+struct Tally {
+  long accepted = 0;
+  long refused = 0;
+  ~Tally() { std::fprintf(stderr, "names: %ld accepted and checked, %ld refused with a warning\n", accepted, refused); }
+};
+Tally g_tally;
 
 class Field : public NameField {
  public:
@@ -88,6 +96,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     Require(g_fontName.empty(), "a refused name left a usable font name");
     Require(g_outputPath == "Stale_1.c", "a refused name changed the output path");
     Require(field.sets == 0 && field.text() == typed, "a refused name changed the field");
+    ++g_tally.refused;
   } else {
     Require(!typed.empty(), "an empty field was accepted");
     Require(MatchesTableRow(typed) || !HoldsChinese(typed), "a Chinese name was accepted");
@@ -104,6 +113,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     const std::string outputPath = g_outputPath;
     Require(PrepareFontName(field, height), "the normalised name was refused");
     Require(g_fontName == fontName && g_outputPath == outputPath, "naming again changed the names");
+    ++g_tally.accepted;
   }
   if (typed.empty()) Require(!accepted, "an empty field was accepted");
   if (!MatchesTableRow(typed) && HoldsChinese(typed)) Require(!accepted, "a Chinese name was accepted");

@@ -32,10 +32,14 @@ constexpr const char* kFontName = "Typed_16";
 
 struct Tally {
   long exports = 0;
+  long refused = 0;
+  long failedWrites = 0;
   long compiled = 0;
   ~Tally() {
-    std::fprintf(stderr, "typed text: %ld successful exports, %ld compiled and walked\n", exports,
-                 compiled);
+    std::fprintf(stderr,
+                 "typed text: %ld successful exports, %ld refused, %ld with failing writes left "
+                 "uncommitted; %ld compiled and walked\n",
+                 exports, refused, failedWrites, compiled);
   }
 };
 Tally g_tally;
@@ -124,6 +128,7 @@ void CheckFailedWrites(PatternSurface& surface, long budget) {
   Require(target.abandoned && !target.committed, "a failed run was not abandoned");
   Require(host.messages == std::vector<std::string>{std::string(kRunFailedCaption) + ": " + kWriteFailedMessage},
           "a failed write did not show its message");
+  ++g_tally.failedWrites;
 }
 
 void RunOne(const std::uint8_t* data, std::size_t size) {
@@ -160,11 +165,13 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   if (codes.empty()) {
     Require(!succeeded && !target.opened, "a run with nothing to render opened its output");
     Require(host.messages == std::vector<std::string>{caption + kNothingSelectedMessage}, "wrong refusal");
+    ++g_tally.refused;
     return;
   }
   if (tooWide) {
     Require(!succeeded && target.abandoned && !target.committed, "a too wide glyph was committed");
     Require(host.messages == std::vector<std::string>{caption + kGlyphTooWideMessage}, "wrong too-wide message");
+    ++g_tally.refused;
     return;
   }
   Require(succeeded && target.committed && !target.abandoned && host.messages.empty(), "a sound run failed");

@@ -1,0 +1,204 @@
+// Font files, truncated or corrupted, through the FreeType surface and through the command line:
+// each gives a clear error (exit status 1) or a correct export, never a crash or a hang, and a
+// failed command leaves the previous file at the output path as it was.
+//
+// The input is the whole font file. Its size picks the height (character or cell) and hinting,
+// so every seed runs in several setups as the fuzzer grows and shrinks it.
+// GW_FUZZ_COMPILE_EVERY=N compiles every Nth successful export (default 200; 1 = every one).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ccheck.h"
+#include "code_selection.h"
+#include "export_run.h"
+#include "freetype_surface.h"
+#include "fuzz_support.h"
+
+int GlyphwrightMain(int argc, char** argv);
+
+namespace gw::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "A z~" and 啊中 (which the seed fonts draw), a full-width space and the grid's last code.
+constexpr const char* kTypedGbk = "A z~\xB0\xA1\xD6\xD0\xA1\xA1\xF7\xFE";
+constexpr const char* kTypedUtf8 = "A z~\xE5\x95\x8A\xE4\xB8\xAD\xE3\x80\x80\xE9\xBD\x84";
+constexpr const char* kPrevious = "previous export\n";
+
+struct Tally {
+  long opened = 0, refused = 0, exported = 0, commandRuns = 0, commandExports = 0, commandFailures = 0,
+       compiled = 0;
+  fs::path scratch;
+  ~Tally() {
+    std::fprintf(stderr,
+                 "font files: surface opened %ld, refused %ld, exported %ld; command ran %ld, "
+                 "exported %ld, failed %ld with the previous file kept; %ld compiled and walked\n",
+                 opened, refused, exported, commandRuns, commandExports, commandFailures, compiled);
+    std::error_code ignored;
+    if (!scratch.empty()) fs::remove_all(scratch, ignored);
+  }
+};
+Tally g_tally;
+
+long CompileEvery() {
+  static const long every = [] {
+    const char* text = std::getenv("GW_FUZZ_COMPILE_EVERY");
+    const long value = text ? std::atol(text) : 200;
+    return value > 0 ? value : 200;
+  }();
+  return every;
+}
+
+const fs::path& Scratch() {
+  static const fs::path folder = [] {
+    fs::path path = fs::temp_directory_path() / ("gw-fuzz-font-" + std::to_string(getpid()));
+    fs::create_directories(path / "out");
+    g_tally.scratch = path;
+    return path;
+  }();
+  return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+bool ShouldCompile() { return g_tally.exported++ % CompileEvery() == 0; }
+
+// Compiles the file and compares every walked row with what the surface draws for the code.
+void CheckWalk(const fs::path& file, const std::string& fontName, GlyphSurface& surface) {
+  ccheck::WalkedFont font;
+  std::string error;
+  Require(ccheck::CompileAndWalk(file.string(), fontName, &font, &error),
+          "the export fails the compile-and-walk check: " + error);
+  ++g_tally.compiled;
+  for (const auto& [code, glyph] : font.glyphs) {
+    const std::string text = code < 0x100 ? CodeBytes(code, 0) : CodeBytes(code >> 8, code & 0xFF);
+    surface.DrawText(text);
+    const TextExtent extent = surface.MeasureText(text);
+    Require(glyph.width == static_cast<unsigned>(extent.width), "walked width differs from the surface's");
+    Require(font.ySize == static_cast<unsigned>(extent.height), "walked height differs from the surface's");
+    std::vector<std::uint8_t> ink(glyph.bytesPerLine * 8);
+    for (std::size_t y = 0; y < glyph.rows.size(); ++y) {
+      surface.ReadRow(static_cast<int>(y), extent.width, ink.data());
+      for (int x = 0; x < extent.width; ++x)
+        Require((glyph.rows[y][x] == 'X') == (ink[x] != 0), "walked pixel differs from the surface's");
+    }
+  }
+}
+
+void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting) {
+  cli::SurfaceSetup setup;
+  setup.file = fontFile.string();
+  setup.lfHeight = lfHeight;
+  setup.hinting = hinting;
+  std::string error;
+  const auto surface = cli::FreeTypeSurface::Open(setup, &error);
+  if (!surface) {
+    Require(!error.empty(), "a font was refused without a reason");
+    ++g_tally.refused;
+    return;
+  }
+  ++g_tally.opened;
+  RecordingHost host;
+  BufferTarget target;
+  bool exported;
+  {
+    RunScope scope(*surface, host, "Fuzz_16");
+    SetCharsFromText(kTypedGbk);
+    exported = RunExport(target);
+  }
+  const std::string caption = std::string(kRunFailedCaption) + ": ";
+  if (!exported) {
+    const bool clear = host.messages == std::vector<std::string>{caption + kGlyphTooWideMessage} ||
+                       host.messages == std::vector<std::string>{caption + kOutOfMemoryMessage};
+    Require(clear, "a font run failed without a clear message");
+    Require(!target.committed, "a failed run committed its output");
+    return;
+  }
+  Require(target.committed && host.messages.empty(), "a run reported success but did not commit");
+  // The target keeps the cell height in one byte, and a cell no pixel high holds no glyph.
+  Require(surface->cellHeight() >= 1 && surface->cellHeight() <= 255,
+          "a font whose cell is " + std::to_string(surface->cellHeight()) + " pixels high was exported");
+  if (ShouldCompile()) {
+    const fs::path file = Scratch() / "surface.c";
+    std::ofstream(file, std::ios::binary) << target.bytes;
+    CheckWalk(file, "Fuzz_16", *surface);
+  }
+}
+
+void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight) {
+  const fs::path out = Scratch() / "out";
+  const fs::path written = out / ("Fuzz_" + std::to_string(pixels) + ".c");
+  std::ofstream(written, std::ios::binary) << kPrevious;
+  std::vector<std::string> args = {"glyphwright", "--font", fontFile.string(), cellHeight ? "--cell-height" : "--size",
+                                   std::to_string(pixels), "--name", "Fuzz", "--text", kTypedUtf8,
+                                   "--output-dir", out.string(), "--quiet"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // The command moves into its output folder; the fuzzer's own paths are relative to where it ran.
+  const fs::path workingFolder = fs::current_path();
+  const int status = GlyphwrightMain(static_cast<int>(args.size()), argv.data());
+  fs::current_path(workingFolder);
+  ++g_tally.commandRuns;
+  Require(status == 0 || status == 1, "the command ended with status " + std::to_string(status));
+  Require(Entries(out) == std::vector<std::string>{written.filename()}, "the command left other files behind");
+  const std::string content = ReadAll(written);
+  if (status == 1) {
+    Require(content == kPrevious, "a failed command changed the previous file");
+    ++g_tally.commandFailures;
+    return;
+  }
+  Require(content != kPrevious && content.size() >= 3 && content.compare(content.size() - 3, 3, "};\n") == 0,
+          "a successful command wrote no whole file");
+  ++g_tally.commandExports;
+  if (g_tally.commandExports % CompileEvery() == 1) {
+    cli::SurfaceSetup setup;
+    setup.file = fontFile.string();
+    setup.lfHeight = cellHeight ? pixels : -pixels;
+    std::string error;
+    const auto surface = cli::FreeTypeSurface::Open(setup, &error);
+    Require(surface != nullptr, "the surface refused a font the command exported");
+    CheckWalk(written, "Fuzz_" + std::to_string(pixels), *surface);
+  }
+}
+
+void RunOne(const std::uint8_t* data, std::size_t size) {
+  const fs::path fontFile = Scratch() / "font";
+  {
+    std::ofstream out(fontFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const int pixels = 16;
+  const bool cellHeight = size % 2;
+  const auto hinting = static_cast<cli::Hinting>(size / 2 % 3);
+  ThroughSurface(fontFile, cellHeight ? pixels : -pixels, hinting);
+  ThroughCommandLine(fontFile, pixels, cellHeight);
+  ClearAll();
+}
+
+}  // namespace
+}  // namespace gw::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  gw::fuzz::RunOne(data, size);
+  return 0;
+}
