@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpus: typed texts, name fields, and tiny fonts (TrueType, a TrueType
 // collection, BDF and PCF) that this program builds byte by byte, so no font file is copied in.
 //
-// Usage: make_seeds OUTPUT_FOLDER   (writes OUTPUT_FOLDER/typed, /name and /font)
+// Usage: make_seeds OUTPUT_FOLDER   (writes OUTPUT_FOLDER/typed, /name, /text and /font)
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -424,6 +424,16 @@ std::vector<Bytes> NameSeeds() {
   };
 }
 
+// Text-file seeds for the command: UTF-8 as editors save it, and sequences that are not UTF-8.
+std::vector<Bytes> CommandTextSeeds() {
+  return {
+      "Hello, \xE4\xBD\xA0\xE5\xA5\xBD!\r\n",            // Hello, 你好! with a Windows line end
+      "\xEF\xBB\xBF\xE5\x95\x8A\xE4\xB8\xAD\t~\x7F",   // byte-order mark, 啊中, TAB, DEL
+      "\xE2\x82\xAC\xE4\xB8\xAD \xF0\x9F\x98\x80 \xC3\xA9",  // €中, an emoji, é
+      "A\xED\xA0\x80 \xE0\x80\xAF \xF4\x90\x80\x80 \xC0\xAF \xFF",  // not UTF-8
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,12 +442,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root(argv[1]);
-  for (const char* folder : {"typed", "name", "font"}) fs::create_directories(root / folder);
+  for (const char* folder : {"typed", "name", "font", "text"}) fs::create_directories(root / folder);
   bool ok = true;
   int number = 0;
   for (const Bytes& seed : TypedSeeds()) ok &= Save(root / "typed" / ("seed" + std::to_string(number++)), seed);
   number = 0;
   for (const Bytes& seed : NameSeeds()) ok &= Save(root / "name" / ("seed" + std::to_string(number++)), seed);
+  number = 0;
+  for (const Bytes& seed : CommandTextSeeds()) ok &= Save(root / "text" / ("seed" + std::to_string(number++)), seed);
   ok &= Save(root / "font" / "seed.ttf", TrueTypeFont(0));
   ok &= Save(root / "font" / "seed.ttc", TrueTypeCollection());
   ok &= Save(root / "font" / "seed.bdf", BdfFont("ISO10646-1", false));

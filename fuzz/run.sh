@@ -51,9 +51,9 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 export TMPDIR=$scratch
 
-targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer)
-declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536)
-declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font)
+targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer command_text_fuzzer)
+declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536 [command_text_fuzzer]=4096)
+declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font [command_text_fuzzer]=text)
 # How many corpus inputs (those that found new coverage) are compiled and walked after the run.
 replayCount=25
 
@@ -79,11 +79,11 @@ for target in "${targets[@]}"; do
   crashes=$(find "$artifacts" -type f | wc -l)
   # A file is lost when a failed run changed the previous file, left one behind or committed.
   lost=$(grep -a -c -E 'changed the previous file|left other files behind|was committed|was not abandoned|did not commit' "$log")
-  checks=$(grep -a -E '^(typed text|font files|names):' "$log" | tail -1)
+  checks=$(grep -a -E '^(typed text|font files|names|command texts):' "$log" | tail -1)
 
   # Inputs that found new coverage are worth the slow check: compile and walk a sample of them.
   replayed=""
-  if ((rc == 0)) && [ "$target" != font_name_fuzzer ]; then
+  if ((rc == 0)) && [[ "$target" == typed_text_fuzzer || "$target" == font_file_fuzzer ]]; then
     mapfile -t sample < <(ls -t "$corpus" | head -n "$replayCount")
     if ((${#sample[@]})); then
       replayLog=$build/$target.replay.log

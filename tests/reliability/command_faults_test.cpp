@@ -235,5 +235,40 @@ TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOr
   ExpectClearErrorOrCorrectExport(ExportArguments(kDejaVu, "230"), "Fault_230", "DejaVu Sans at 230 pixels");
 }
 
+// Texts the command-text fuzzer turned out. In code page 936 the euro sign is the single byte 0x80;
+// the warning about characters outside GB2312 took it for the lead byte of a pair, so "€中" was
+// reported as two garbled characters left out although 中 is exported. And a four-byte sequence
+// above U+10FFFF is no UTF-8 at all, yet it was taken as a character GBK lacks. Until the command
+// reads both correctly, these two tests fail.
+TEST_F(CommandFaultsTest, TheEuroSignIsReportedAloneAndTheCharacterAfterItIsKept) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  std::vector<std::string> arguments = ExportArguments(kDejaVu);
+  arguments[7] = "\xE2\x82\xAC\xE4\xB8\xAD";  // €中
+  const Outcome outcome = Run(arguments);
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("1 character(s) lie outside GB2312"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("\"\xE2\x82\xAC\""), std::string::npos) << outcome.err;
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((out / "Fault_16.c").string(), "Fault_16", &font, &error)) << error;
+  EXPECT_EQ(font.glyphs.count(0xD6D0), 1u);
+}
+
+TEST_F(CommandFaultsTest, SequencesBeyondUnicodeAreRefusedAsBrokenUtf8) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  for (const std::string& text : {std::string("A\xF4\x90\x80\x80"), std::string("A\xF4\x9F\x98\x80"),
+                                  std::string("A\xED\xA0\x80"), std::string("A\xE0\x80\xAF")}) {
+    for (const std::string& name : Entries(out)) fs::remove_all(out / name);
+    WriteFile(work / "text.txt", text);
+    std::vector<std::string> arguments = ExportArguments(kDejaVu);
+    arguments[6] = "--text-file";
+    arguments[7] = (work / "text.txt").string();
+    const Outcome outcome = Run(arguments);
+    EXPECT_TRUE(outcome.exited && outcome.status == 2) << outcome.status << " " << outcome.err;
+    EXPECT_NE(outcome.err.find("not valid UTF-8"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(Entries(out).empty());
+  }
+}
+
 }  // namespace
 }  // namespace gw
