@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 const std::string kPrevious = "/* the previous export */\n";
 const fs::path kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// No command of these tests needs more than a few seconds, even in a sanitizer build.
+constexpr unsigned kCommandSeconds = 60;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,6 +82,7 @@ class CommandFaultsTest : public ::testing::Test {
       close(pipeEnds[0]);
       close(pipeEnds[1]);
       prepare();
+      alarm(kCommandSeconds);  // stays set across exec: a command that hangs ends by SIGALRM
       std::vector<std::string> args = {GW_GLYPHWRIGHT};
       args.insert(args.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
@@ -233,6 +236,37 @@ TEST_F(CommandFaultsTest, FontsTheFuzzerFoundGiveAClearErrorOrAWholeExport) {
 TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOrAWholeExport) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
   ExpectClearErrorOrCorrectExport(ExportArguments(kDejaVu, "230"), "Fault_230", "DejaVu Sans at 230 pixels");
+}
+
+// A font of 732 bytes (the project's own seed with 16 units to the em and an advance of 65535
+// units) asks for a glyph a million pixels wide in a cell of 17531 rows. The command used to draw
+// that cell before measuring it: 18 GB of memory and a minute of work before it refused the
+// glyph as too wide. Under a memory cap that shows as running out of memory; a sound command
+// refuses the font or the glyph without drawing it. Until then, this test fails.
+TEST_F(CommandFaultsTest, AHugeAdvanceIsRefusedWithoutDrawingIt) {
+  const auto capMemory = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
+#else
+    const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
+    setrlimit(RLIMIT_AS, &oneGigabyte);
+#endif
+#else
+    const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
+    setrlimit(RLIMIT_AS, &oneGigabyte);
+#endif
+  };
+  const fs::path written = out / "Fault_255.c";
+  WriteFile(written, kPrevious);
+  const Outcome outcome = Run(ExportArguments(fs::path(GW_TEST_DATA_DIR) / "huge_advance.ttf", "255"), capMemory);
+  ASSERT_TRUE(outcome.exited) << "ended by signal " << outcome.status;
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_FALSE(outcome.err.empty());
+  EXPECT_EQ(outcome.err.find("内存不足"), std::string::npos) << outcome.err;
+  EXPECT_EQ(ReadFile(written), kPrevious);
 }
 
 // Texts the command-text fuzzer turned out. In code page 936 the euro sign is the single byte 0x80;
