@@ -23,14 +23,16 @@ INT_PTR OnInitDialog(HWND window) {
 }
 
 INT_PTR OnChooseFont() {
+  // The dialog works on a copy: some font dialogs write every previewed font into the record,
+  // and a cancelled choice must leave it as it was. The steps below run in both cases.
+  LOGFONTW choice = g_fontRecord;
   CHOOSEFONTW request{};
   request.lStructSize = sizeof(request);
   request.hwndOwner = g_mainWindow;
-  request.lpLogFont = &g_fontRecord;
+  request.lpLogFont = &choice;
   request.iPointSize = 10;
   request.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT;
-  // A cancelled dialog leaves the record as it was; the steps below run in both cases.
-  ChooseFontW(&request);
+  if (ChooseFontW(&request)) g_fontRecord = choice;
   ReplaceFontObject();
   SetDlgItemTextW(g_mainWindow, IDC_FONT_NAME, g_fontRecord.lfFaceName);
   PrepareNames();

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Builds the Windows product (i686) and its x86_64 twin, then tests the real dialogs, the written
+# files and the launcher under wine64 on a private Xvfb display, in Chinese and in English.
+# Stops exactly what it started. Screenshots land in build/wine-artifacts/.
+# Last line: "N passed, N failed"; the exit status is non-zero when anything failed.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$root/build
+artifacts=$build/wine-artifacts
+prefix=$build/wine-prefix
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+jobs=2
+
+passed=0
+failed=0
+xvfb_pid=""
+server_started=0
+
+record() {  # name status
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "PASS $1"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $1"
+  fi
+}
+
+finish() {
+  if [ "$server_started" -eq 1 ]; then WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap finish EXIT
+
+summary() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit $?
+}
+
+# ---- Builds ----------------------------------------------------------------------------------
+build_tree() {  # name source binary-dir [cmake args...]
+  local name=$1 source=$2 dir=$3
+  shift 3
+  local log=$build/wine-build-$name.log
+  if cmake -S "$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1 &&
+    cmake --build "$dir" -j "$jobs" >>"$log" 2>&1; then
+    record "build $name" 0
+  else
+    tail -n 30 "$log"
+    record "build $name" 1
+    summary
+  fi
+}
+
+mkdir -p "$build"
+build_tree win32 "$root" "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+build_tree win64 "$root" "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+build_tree wine-drivers "$root/tests/wine" "$build/win64/wine-tests" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+build_tree wine-checks "$root/tests/wine" "$build/wine-native"
+
+# ---- The built i686 files --------------------------------------------------------------------
+"$build/wine-native/pe_check" "$build/win32/Glyphwright.dll" "$build/win32/launcher.exe"
+record "i686 export table, dialog resources and imports" $?
+
+# ---- Display and Wine ------------------------------------------------------------------------
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# A virtual desktop spares the wait Wine makes on each closed window without a window manager;
+# the replacements let the font dialog offer 宋体 as the font the tests choose.
+settings_stamp=$prefix/glyphwright-settings-1
+if [ ! -f "$settings_stamp" ]; then
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  "$wine" wineboot -i >/dev/null 2>&1
+  reg_file=$prefix/glyphwright.reg
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"宋体"="WenQuanYi Zen Hei"' '"SimSun"="WenQuanYi Zen Hei"' |
+    iconv -f UTF-8 -t UTF-16 >"$reg_file"
+  "$wine" regedit /S "$("$wine" winepath -w "$reg_file" 2>/dev/null)" >/dev/null 2>&1
+  "$wineserver" -w
+  touch "$settings_stamp"
+fi
+# One server for the rest of the run keeps every later Wine start quick; finish() stops it.
+"$wineserver" -p >/dev/null 2>&1
+server_started=1
+
+# ---- Dialog scenarios, in Chinese and in English ---------------------------------------------
+drivers=$build/win64/wine-tests
+cp "$build/win64/Glyphwright.dll" "$drivers/"
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+scenarios=(first_use export_all custom_exports open_failure)
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+  case $locale in zh_CN.*) code_page=936 ;; *) code_page=1252 ;; esac
+  for scenario in "${scenarios[@]}"; do
+    dir=$artifacts/$locale/$scenario
+    mkdir -p "$dir"
+    (cd "$dir" && LC_ALL=$locale LANG=$locale GW_EXPECTED_ACP=$code_page \
+      timeout 600 "$wine" "$drivers/dialog_driver.exe" "$scenario" . >driver.log 2>&1)
+    status=$?
+    grep -v '^\s*$' "$dir/driver.log" | sed 's/^/  /'
+    record "dialogs $scenario ($locale)" $status
+  done
+done
+
+# ---- The written files -----------------------------------------------------------------------
+zh=$artifacts/zh_CN.UTF-8
+en=$artifacts/en_US.UTF-8
+"$build/wine-native/output_check" \
+  "$zh/export_all/SimSun_16.c" SimSun_16 7710 \
+  "$zh/custom_exports/kept/hint_Demo_Font_16.c" Demo_Font_16 10 \
+  "$zh/custom_exports/kept/lines_Demo_Font_16.c" Demo_Font_16 99 \
+  "$zh/custom_exports/kept/ascii_Demo_Font_16.c" Demo_Font_16 96
+record "the written files compile and their range chains walk" $?
+
+same=0
+for file in export_all/SimSun_16.c custom_exports/kept/hint_Demo_Font_16.c \
+  custom_exports/kept/lines_Demo_Font_16.c custom_exports/kept/ascii_Demo_Font_16.c; do
+  if ! cmp -s "$zh/$file" "$en/$file"; then
+    echo "  FAIL: $file differs between the Chinese and the English run"
+    same=1
+  fi
+done
+record "the same files under the Chinese and the English code page" $same
+
+# ---- The launcher ----------------------------------------------------------------------------
+probe=$drivers/launcher_probe.exe
+launcher_case() {  # name library-or-empty probe-arguments...
+  local name=$1 library=$2
+  shift 2
+  local dir=$artifacts/launcher/$name
+  mkdir -p "$dir"
+  cp "$build/win64/launcher.exe" "$dir/"
+  [ -n "$library" ] && cp "$library" "$dir/Glyphwright.dll"
+  (cd "$dir" && LC_ALL=zh_CN.UTF-8 WINEDEBUG=warn+debugstr timeout 120 "$wine" ./launcher.exe \
+    ignored --arguments >launcher.log 2>&1) &
+  local launcher=$!
+  (cd "$dir" && LC_ALL=zh_CN.UTF-8 timeout 120 "$wine" "$probe" "$@" >probe.log 2>&1)
+  local probe_status=$?
+  wait "$launcher"
+  local exit_code=$?
+  sed 's/^/  /' "$dir/probe.log"
+  [ "$exit_code" -eq 0 ] || echo "  FAIL: the launcher ended with exit code $exit_code"
+  [ "$probe_status" -eq 0 ] && [ "$exit_code" -eq 0 ]
+}
+
+launcher_case with_library "$build/win64/Glyphwright.dll" dialog main_dialog.bmp
+record "launcher with the library: the dialog shows, closing it ends with 0" $?
+
+launcher_case without_library "" message "加载DLL失败!" "Glyphwright.dll" load_failed.bmp
+status=$?
+if ! grep -q 'OutputDebugStringA "Glyphwright.dll"' "$artifacts/launcher/without_library/launcher.log"; then
+  echo "  FAIL: the library's file name did not reach the debugger output"
+  status=1
+fi
+record "launcher without the library: the load-failure message" $status
+
+launcher_case without_export "$drivers/stub/Glyphwright.dll" message "test" "Can not find Process!" \
+  no_export.bmp
+record "launcher with a library lacking the export: \"Can not find Process!\"" $?
+
+# ---- Screenshots -----------------------------------------------------------------------------
+if command -v convert >/dev/null; then
+  find "$artifacts" -name '*.bmp' | while read -r bmp; do
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+fi
+echo "screenshots: $artifacts"
+
+summary
