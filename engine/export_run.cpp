@@ -16,13 +16,17 @@ namespace gw {
 
 namespace {
 
-enum class RunOutcome { kComplete, kGlyphTooWide, kWriteFailed };
+enum class RunOutcome { kComplete, kGlyphTooWide, kBadGlyphHeight, kWriteFailed };
 
 // Renders every selected code in rendering order; stops early once the output has failed.
 RunOutcome RenderGlyphs() {
   int position = 0;
   auto render = [&position](int first, int second) {
-    if (WriteGlyphRecord(first, second) == GlyphOutcome::kTooWide) return RunOutcome::kGlyphTooWide;
+    switch (WriteGlyphRecord(first, second)) {
+      case GlyphOutcome::kTooWide: return RunOutcome::kGlyphTooWide;
+      case GlyphOutcome::kBadHeight: return RunOutcome::kBadGlyphHeight;
+      case GlyphOutcome::kWritten: break;
+    }
     g_host->SetProgressPosition(++position);
     return OutputFailed() ? RunOutcome::kWriteFailed : RunOutcome::kComplete;
   };
@@ -81,6 +85,7 @@ bool RunExport(OutputTarget& target) {
     return Refuse(target, kOutOfMemoryMessage);
   }
   if (outcome == RunOutcome::kGlyphTooWide) return Refuse(target, kGlyphTooWideMessage);
+  if (outcome == RunOutcome::kBadGlyphHeight) return Refuse(target, kGlyphHeightMessage);
   if (!EndOutput() || !target.Commit()) return Refuse(target, kWriteFailedMessage);
   return true;
 }

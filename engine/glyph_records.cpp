@@ -44,13 +44,15 @@ GlyphOutcome WriteGlyphRecord(int first, int second) {
   g_surface->DrawText(text);
   const TextExtent extent = g_surface->MeasureText(text);
   const int width = std::max(extent.width, 0);
-  const int height = std::max(extent.height, 0);
+  const int height = extent.height;
   if (width > kMaxGlyphWidth) return GlyphOutcome::kTooWide;
+  // A cell of no rows has nothing to show, and a taller one would wrap in the descriptor.
+  if (height < 1 || height > kMaxGlyphHeight) return GlyphOutcome::kBadHeight;
   g_cellHeight = height;
   const int storedWidth = (width + 7) / 8 * 8;
 
-  if (width == 0 || height == 0) {
-    // Nothing to store: one blank byte keeps the array valid C; a zero-width entry says 0 bytes.
+  if (width == 0) {
+    // No column to store: one blank byte keeps the array valid C; its entry says 0 bytes a row.
     WriteLine(RecordHeader(first, second, 1));
     WriteLine("________,");
     WriteLine("};\n");

@@ -3,14 +3,16 @@
 
 namespace gw {
 
-// The target stores widths in one byte.
+// The target stores widths and the font's height in one byte each.
 inline constexpr int kMaxGlyphWidth = 255;
+inline constexpr int kMaxGlyphHeight = 255;
 
-enum class GlyphOutcome { kWritten, kTooWide };
+enum class GlyphOutcome { kWritten, kTooWide, kBadHeight };
 
 // Draws, measures and reads back one code and writes its record; sets the cell height.
 GlyphOutcome WriteGlyphRecord(int first, int second);
-// The exported entry: refuses (false) outside a run or without a surface, and for too wide glyphs.
+// The exported entry: refuses (false) outside a run or without a surface, and for glyphs the
+// target can't hold.
 bool GenOneFontHZ(int first, int second);
 
 }  // namespace gw

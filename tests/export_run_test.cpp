@@ -156,14 +156,24 @@ TEST_F(ExportRunTest, WriteFailureAtAnyPointIsReportedAndAbandoned) {
   }
 }
 
-TEST_F(ExportRunTest, TooWideGlyphRefusesTheRun) {
-  surface.Script("\xB0\xA1", {300, 16, {}});
-  SetCharsFromText("A\xB0\xA1");
-  MemoryTarget target;
-  EXPECT_FALSE(RunExport(target));
-  EXPECT_TRUE(target.abandoned);
-  EXPECT_FALSE(target.committed);
-  EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + kGlyphTooWideMessage});
+TEST_F(ExportRunTest, GlyphTheTargetCannotHoldRefusesTheRun) {
+  const struct {
+    TextExtent extent;
+    const char* message;
+  } cases[] = {{{300, 16}, kGlyphTooWideMessage},
+               {{8, 0}, kGlyphHeightMessage},
+               {{8, 276}, kGlyphHeightMessage}};
+  for (const auto& c : cases) {
+    surface.Script("\xB0\xA1", {c.extent.width, c.extent.height, {}});
+    ClearAll();
+    SetCharsFromText("A\xB0\xA1");
+    host.messages.clear();
+    MemoryTarget target;
+    EXPECT_FALSE(RunExport(target));
+    EXPECT_TRUE(target.abandoned);
+    EXPECT_FALSE(target.committed);
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + c.message});
+  }
 }
 
 TEST_F(ExportRunTest, RefusesWithoutFrontEndState) {

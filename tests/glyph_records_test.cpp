@@ -78,10 +78,28 @@ TEST_F(GlyphRecordsTest, WidestGlyphThatFitsTheTargetIsWritten) {
   EXPECT_EQ(row.substr(31 * 9), "______X_,");
 }
 
-TEST_F(GlyphRecordsTest, GlyphWiderThanTheTargetHoldsIsRefused) {
-  surface.Script("W", {256, 2, {}});
-  const std::string written = Capture([] { EXPECT_FALSE(GenOneFontHZ('W', 0)); });
-  EXPECT_EQ(written, "");
+TEST_F(GlyphRecordsTest, GlyphsTheTargetCannotHoldAreRefusedBeforeAnyPixelIsRead) {
+  const struct {
+    TextExtent extent;
+    GlyphOutcome outcome;
+  } cases[] = {
+      {{256, 2}, GlyphOutcome::kTooWide},   {{300, 16}, GlyphOutcome::kTooWide},
+      {{8, 0}, GlyphOutcome::kBadHeight},   {{8, 256}, GlyphOutcome::kBadHeight},
+      {{8, -1}, GlyphOutcome::kBadHeight},  {{0, 0}, GlyphOutcome::kBadHeight},
+      {{255, 255}, GlyphOutcome::kWritten},
+  };
+  for (const auto& c : cases) {
+    surface.Script("W", {c.extent.width, c.extent.height, {}});
+    g_cellHeight = kInitialCellHeight;
+    GlyphOutcome outcome{};
+    const std::string written = Capture([&] { outcome = WriteGlyphRecord('W', 0); });
+    EXPECT_EQ(outcome, c.outcome) << c.extent.width << "x" << c.extent.height;
+    if (c.outcome == GlyphOutcome::kWritten) continue;
+    EXPECT_EQ(written, "") << c.extent.width << "x" << c.extent.height;
+    EXPECT_EQ(g_cellHeight, kInitialCellHeight);
+    Capture([] { EXPECT_FALSE(GenOneFontHZ('W', 0)); });
+  }
+  EXPECT_EQ(surface.strayReads, 0);
 }
 
 TEST_F(GlyphRecordsTest, RefusesOutsideARunOrWithoutSurface) {
