@@ -30,11 +30,23 @@ HWND ProgressBar() { return g_mainWindow ? GetDlgItem(g_mainWindow, IDC_PROGRESS
 }  // namespace
 
 void DialogHost::SetProgressRange(int maximum) {
-  if (const HWND bar = ProgressBar()) SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, maximum));
+  maximum_ = maximum;
+  shownFill_ = -1;
+  barWidth_ = 0;
+  const HWND bar = ProgressBar();
+  if (!bar) return;
+  RECT client{};
+  if (GetClientRect(bar, &client)) barWidth_ = client.right - client.left;
+  SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, maximum));
 }
 
 void DialogHost::SetProgressPosition(int position) {
-  if (const HWND bar = ProgressBar()) SendMessageW(bar, PBM_SETPOS, position, 0);
+  const HWND bar = ProgressBar();
+  if (!bar) return;
+  const int fill = maximum_ > 0 ? MulDiv(position, barWidth_, maximum_) : 0;
+  if (fill == shownFill_ && position != maximum_) return;
+  shownFill_ = fill;
+  SendMessageW(bar, PBM_SETPOS, position, 0);
 }
 
 void DialogHost::ShowMessage(std::string_view text, std::string_view caption) {

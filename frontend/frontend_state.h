@@ -27,9 +27,16 @@ extern GdiGlyphSurface g_glyphSurface;
 class DialogHost final : public ExportHost {
  public:
   void SetProgressRange(int maximum) override;
+  // Moves the bar only when its drawn fill changes, and always at the last code: under Wine a
+  // repaint per code made a full export take ten times as long.
   void SetProgressPosition(int position) override;
   void ShowMessage(std::string_view text, std::string_view caption) override;
   void Trace(std::string_view line) override;
+
+ private:
+  int maximum_ = 0;
+  int barWidth_ = 0;
+  int shownFill_ = -1;
 };
 
 // The main dialog's name field, read and written in GBK.

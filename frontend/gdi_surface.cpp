@@ -45,6 +45,7 @@ void GdiGlyphSurface::Destroy() {
   bitmap_ = nullptr;
   bits_ = nullptr;
   selectedFont_ = nullptr;
+  drawnText_.clear();
   width_ = height_ = 0;
 }
 
@@ -52,12 +53,14 @@ void GdiGlyphSurface::SelectFont(HFONT font) {
   if (!dc_ || !font) return;
   SelectObject(dc_, font);
   selectedFont_ = font;
+  drawnText_.clear();
 }
 
 void GdiGlyphSurface::ReleaseFont(HFONT font) {
   if (!dc_ || !font || font != selectedFont_) return;
   SelectObject(dc_, defaultFont_);
   selectedFont_ = nullptr;
+  drawnText_.clear();
 }
 
 bool GdiGlyphSurface::EnsureSize(int width, int height) {
@@ -93,10 +96,13 @@ void GdiGlyphSurface::DrawText(std::string_view gbkText) {
   PatBlt(dc_, 0, 0, std::min<int>(extent.cx, width_), std::min<int>(extent.cy, height_), WHITENESS);
   TextOutW(dc_, 0, 0, text.c_str(), static_cast<int>(text.size()));
   GdiFlush();
+  drawnText_.assign(gbkText);
+  drawnExtent_ = {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
 }
 
 TextExtent GdiGlyphSurface::MeasureText(std::string_view gbkText) {
   if (!dc_) return {};
+  if (!drawnText_.empty() && gbkText == drawnText_) return drawnExtent_;
   const std::wstring text = WideFromGbk(gbkText);
   SIZE extent{};
   if (!GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent)) return {};

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "glyph_surface.h"
 
@@ -39,6 +40,9 @@ class GdiGlyphSurface final : public GlyphSurface {
   HGDIOBJ defaultFont_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HFONT selectedFont_ = nullptr;
+  // The text last drawn and its extent: the engine measures each code right after drawing it.
+  std::string drawnText_;
+  TextExtent drawnExtent_;
   const std::uint32_t* bits_ = nullptr;  // top-down rows of width_ pixels, 0x00RRGGBB
   int width_ = 0;
   int height_ = 0;

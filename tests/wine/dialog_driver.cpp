@@ -71,7 +71,12 @@ void Check(bool condition, const std::string& what) {
   std::fflush(stdout);
 }
 
-std::string Quote(const std::wstring& text) { return "\"" + Utf8FromWide(text) + "\""; }
+std::string Quote(const std::wstring& text) {
+  std::string quoted = Utf8FromWide(text);
+  quoted.insert(quoted.begin(), '"');
+  quoted.push_back('"');
+  return quoted;
+}
 
 void CheckText(const std::wstring& actual, const std::wstring& expected, const std::string& what) {
   Check(actual == expected, what + ": " + Quote(actual) + ", expected " + Quote(expected));
@@ -396,6 +401,22 @@ void CustomExports() {
   CloseMainWithEscape(main);
 }
 
+// A cell far larger than the surface starts with: the surface grows and clips nothing.
+void LargeFont() {
+  const HWND main = WaitMain();
+  if (!main) return;
+  ChooseFont(main, kTestFace, L"72");
+  ExpectNoMessage("a table face chosen at 72 points");
+  SetName(main, L"Big");
+  const HWND custom = OpenCustom(main);
+  if (!custom) return;
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"啊W"));
+  Click(custom, IDOK);
+  ExpectMessage(kExportedCaption, kExportedText, "custom export at 96 pixels");
+  CheckRecords("Big_96.c", "Big_96", {0x57, 0xB0A1});
+  CloseMainWithEscape(main);
+}
+
 void OpenFailure() {
   CreateDirectoryA("Blocked_16.c", nullptr);
   const HWND main = WaitMain();
@@ -428,10 +449,9 @@ struct Scenario {
 };
 
 const Scenario kScenarios[] = {
-    {"first_use", FirstUse, 2},
-    {"export_all", ExportAll, 1},
-    {"custom_exports", CustomExports, 1},
-    {"open_failure", OpenFailure, 1},
+    {"first_use", FirstUse, 2},           {"export_all", ExportAll, 1},
+    {"custom_exports", CustomExports, 1}, {"open_failure", OpenFailure, 1},
+    {"large_font", LargeFont, 1},
 };
 
 DWORD WINAPI Watchdog(LPVOID) {

@@ -66,6 +66,9 @@ build_tree win64 "$root" "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
 build_tree wine-drivers "$root/tests/wine" "$build/win64/wine-tests" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
 build_tree wine-checks "$root/tests/wine" "$build/wine-native"
+# The command line draws the same font file with FreeType; its files are the reference.
+build_tree cli "$root" "$build/wine-cli" -DGW_BUILD_TESTS=OFF
+cli=$build/wine-cli/bin/glyphwright
 
 # ---- The built i686 files --------------------------------------------------------------------
 "$build/wine-native/pe_check" "$build/win32/Glyphwright.dll" "$build/win32/launcher.exe"
@@ -108,7 +111,7 @@ cp "$build/win64/Glyphwright.dll" "$drivers/"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-scenarios=(first_use export_all custom_exports open_failure)
+scenarios=(first_use export_all custom_exports open_failure large_font)
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   case $locale in zh_CN.*) code_page=936 ;; *) code_page=1252 ;; esac
   for scenario in "${scenarios[@]}"; do
@@ -129,7 +132,8 @@ en=$artifacts/en_US.UTF-8
   "$zh/export_all/SimSun_16.c" SimSun_16 7710 \
   "$zh/custom_exports/kept/hint_Demo_Font_16.c" Demo_Font_16 10 \
   "$zh/custom_exports/kept/lines_Demo_Font_16.c" Demo_Font_16 99 \
-  "$zh/custom_exports/kept/ascii_Demo_Font_16.c" Demo_Font_16 96
+  "$zh/custom_exports/kept/ascii_Demo_Font_16.c" Demo_Font_16 96 \
+  "$zh/large_font/Big_96.c" Big_96 2
 record "the written files compile and their range chains walk" $?
 
 same=0
@@ -141,6 +145,35 @@ for file in export_all/SimSun_16.c custom_exports/kept/hint_Demo_Font_16.c \
   fi
 done
 record "the same files under the Chinese and the English code page" $same
+
+# Wine draws 宋体 with WenQuanYi Zen Hei; the command line draws that file with FreeType's
+# monochrome rasteriser. Unsmoothed GDI glyphs match it pixel for pixel, so the files are equal.
+font_file=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
+reference=$artifacts/command-line
+mkdir -p "$reference"
+best_ms=""
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  "$cli" --font "$font_file" --size 16 --name SimSun --quiet --output-dir "$reference" 2>/dev/null
+  took_ms=$((($(date +%s%N) - start) / 1000000))
+  if [ -z "$best_ms" ] || [ "$took_ms" -lt "$best_ms" ]; then best_ms=$took_ms; fi
+done
+printf '    figure: full 16 px export by the native command line took %d.%02d s\n' \
+  $((best_ms / 1000)) $((best_ms % 1000 / 10))
+"$cli" --font "$font_file" --size 16 --name "Demo Font" --text "请输入自定义的字符!" --quiet \
+  --output-dir "$reference" 2>/dev/null
+"$cli" --font "$font_file" --size 96 --name Big --text "啊W" --quiet --output-dir "$reference" \
+  2>/dev/null
+equal=0
+for pair in "export_all/SimSun_16.c SimSun_16.c" "custom_exports/kept/hint_Demo_Font_16.c Demo_Font_16.c" \
+  "large_font/Big_96.c Big_96.c"; do
+  set -- $pair
+  if ! cmp -s "$zh/$1" "$reference/$2"; then
+    echo "  FAIL: $1 differs from the command line's $2 for $font_file"
+    equal=1
+  fi
+done
+record "the library's files equal the command line's for the same font file" $equal
 
 # ---- The launcher ----------------------------------------------------------------------------
 probe=$drivers/launcher_probe.exe
