@@ -289,6 +289,7 @@ void ExportAll() {
   CheckText(box.text, kExportedText, "full export: text");
   std::printf("  figure: full 16 px export through the dialog took %.2f s\n", seconds);
 
+  Check(!g_driver.genOne(0xB0, 0xA1), "GenOneFontHZ refuses outside an export run");
   const HWND bar = GetDlgItem(main, 1001);
   PBRANGE range{};
   SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
@@ -401,6 +402,30 @@ void CustomExports() {
   CloseMainWithEscape(main);
 }
 
+// A Chinese face that the name table does not know is refused at once and at each export, until
+// a Latin name is typed.
+void ChineseFace() {
+  const HWND main = WaitMain();
+  if (!main) return;
+  ChooseFont(main, L"微软雅黑", kTestPointSize);
+  ExpectMessage(kWarningCaption, kChineseNameWarning, "a Chinese face outside the name table");
+  CheckText(ControlText(main, 1002), L"微软雅黑", "the name field keeps the refused face");
+  Click(main, IDOK);
+  ExpectMessage(kWarningCaption, kChineseNameWarning, "export under the refused face");
+  Click(main, 1004);
+  ExpectMessage(kWarningCaption, kChineseNameWarning, "custom export under the refused face");
+  Check(WaitForDialog(IsCustomDialog, kAbsentMs) == nullptr, "the custom dialog stays closed");
+  Check(GeneratedFiles().empty(), "nothing is exported under the refused face");
+  SetName(main, L"YaHei");
+  const HWND custom = OpenCustom(main);
+  if (!custom) return;
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"啊"));
+  Click(custom, IDOK);
+  ExpectMessage(kExportedCaption, kExportedText, "custom export under the typed name");
+  CheckRecords("YaHei_16.c", "YaHei_16", {0xB0A1});
+  CloseMainWithEscape(main);
+}
+
 // A cell far larger than the surface starts with: the surface grows and clips nothing.
 void LargeFont() {
   const HWND main = WaitMain();
@@ -451,7 +476,7 @@ struct Scenario {
 const Scenario kScenarios[] = {
     {"first_use", FirstUse, 2},           {"export_all", ExportAll, 1},
     {"custom_exports", CustomExports, 1}, {"open_failure", OpenFailure, 1},
-    {"large_font", LargeFont, 1},
+    {"large_font", LargeFont, 1},         {"chinese_face", ChineseFace, 1},
 };
 
 DWORD WINAPI Watchdog(LPVOID) {

@@ -60,9 +60,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (took.count() < best) best = took.count();
-    std::printf("    run %d: %.3f s\n", run + 1, took.count());
+    std::printf("    figure: export %d (%s glyph cache) took %.3f s\n", run + 1,
+                run == 0 ? "cold" : "warm", took.count());
   }
-  std::printf("    figure: full %d px export in the library's engine and GDI surface took %.2f s\n",
+  std::printf("    figure: best full %d px export in the engine with the GDI surface: %.3f s\n",
               static_cast<int>(std::abs(record.lfHeight)), best);
   surface.Destroy();
   DeleteObject(font);

@@ -84,8 +84,9 @@ rm -f "$display_file"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # A virtual desktop spares the wait Wine makes on each closed window without a window manager;
-# the replacements let the font dialog offer 宋体 as the font the tests choose.
-settings_stamp=$prefix/glyphwright-settings-1
+# the replacements let the font dialog offer 宋体 as the font the tests choose, and 微软雅黑 as a
+# Chinese face that the name table does not know.
+settings_stamp=$prefix/glyphwright-settings-2
 if [ ! -f "$settings_stamp" ]; then
   rm -rf "$prefix"
   mkdir -p "$prefix"
@@ -95,7 +96,8 @@ if [ ! -f "$settings_stamp" ]; then
     '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
     '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
     '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-    '"宋体"="WenQuanYi Zen Hei"' '"SimSun"="WenQuanYi Zen Hei"' |
+    '"宋体"="WenQuanYi Zen Hei"' '"SimSun"="WenQuanYi Zen Hei"' \
+    '"微软雅黑"="WenQuanYi Zen Hei"' |
     iconv -f UTF-8 -t UTF-16 >"$reg_file"
   "$wine" regedit /S "$("$wine" winepath -w "$reg_file" 2>/dev/null)" >/dev/null 2>&1
   "$wineserver" -w
@@ -111,7 +113,7 @@ cp "$build/win64/Glyphwright.dll" "$drivers/"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-scenarios=(first_use export_all custom_exports open_failure large_font)
+scenarios=(first_use export_all custom_exports open_failure large_font chinese_face)
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   case $locale in zh_CN.*) code_page=936 ;; *) code_page=1252 ;; esac
   for scenario in "${scenarios[@]}"; do
@@ -174,6 +176,10 @@ for pair in "export_all/SimSun_16.c SimSun_16.c" "custom_exports/kept/hint_Demo_
   fi
 done
 record "the library's files equal the command line's for the same font file" $equal
+
+# The engine and the GDI surface alone, first export and repeated ones (figures only).
+(cd "$reference" && LC_ALL=zh_CN.UTF-8 "$wine" "$drivers/export_bench.exe" "WenQuanYi Zen Hei" -16 \
+  2>/dev/null)
 
 # ---- The launcher ----------------------------------------------------------------------------
 probe=$drivers/launcher_probe.exe
