@@ -128,6 +128,7 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
   const std::string caption = std::string(kRunFailedCaption) + ": ";
   if (!exported) {
     const bool clear = host.messages == std::vector<std::string>{caption + kGlyphTooWideMessage} ||
+                       host.messages == std::vector<std::string>{caption + kGlyphHeightMessage} ||
                        host.messages == std::vector<std::string>{caption + kOutOfMemoryMessage};
     Require(clear, "a font run failed without a clear message");
     Require(!target.committed, "a failed run committed its output");

@@ -2,7 +2,8 @@
 // GBK characters of the text, the run ends as the selection and the glyphs say it must, and a
 // sample of the written files is compiled and walked the way the target's driver reads them.
 //
-// Input: flags, cell height, width seed, write budget, then the typed text (GBK bytes).
+// Input: flags, cell height, width seed, write budget, then the typed text (GBK bytes). Heights
+// byte 0..249 gives 1..32 pixels; 250 gives a cell of no rows and 251..255 cells taller than 255.
 //   flags bit 0: also select every printable single-byte code (the custom dialog's option)
 //   flags bit 1: let some glyphs measure wider than 255 pixels
 //   flags bit 2: run again with writes failing part-way and check nothing is committed
@@ -134,7 +135,7 @@ void CheckFailedWrites(PatternSurface& surface, long budget) {
 void RunOne(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return;
   const std::uint8_t flags = data[0];
-  const int height = 1 + data[1] % 32;
+  const int height = data[1] < 250 ? 1 + data[1] % 32 : data[1] == 250 ? 0 : data[1] + 6;
   const std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
 
   ClearAll();
@@ -149,8 +150,17 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 
   const std::vector<unsigned> codes = RenderedCodes(expected);
   PatternSurface surface(height, data[2], (flags & 2) != 0);
-  bool tooWide = false;
-  for (unsigned code : codes) tooWide = tooWide || surface.WidthOf(TextOf(code)) > 255;
+  // The first code that the target cannot hold decides the refusal: too wide, or a cell height
+  // outside 1..255 pixels.
+  const char* refusal = nullptr;
+  for (unsigned code : codes) {
+    if (surface.WidthOf(TextOf(code)) > 255) {
+      refusal = kGlyphTooWideMessage;
+    } else if (height < 1 || height > 255) {
+      refusal = kGlyphHeightMessage;
+    }
+    if (refusal) break;
+  }
 
   RecordingHost host;
   BufferTarget target;
@@ -168,9 +178,9 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     ++g_tally.refused;
     return;
   }
-  if (tooWide) {
-    Require(!succeeded && target.abandoned && !target.committed, "a too wide glyph was committed");
-    Require(host.messages == std::vector<std::string>{caption + kGlyphTooWideMessage}, "wrong too-wide message");
+  if (refusal) {
+    Require(!succeeded && target.abandoned && !target.committed, "a glyph the target cannot hold was committed");
+    Require(host.messages == std::vector<std::string>{caption + refusal}, "wrong refusal for a glyph the target cannot hold");
     ++g_tally.refused;
     return;
   }
