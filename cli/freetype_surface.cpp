@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -15,6 +16,19 @@
 namespace gw::cli {
 
 namespace {
+
+// The engine refuses glyphs wider or taller than its one-byte fields, so it never reads a pixel at
+// or beyond this column or row; drawing stops there, whatever the font asks for.
+constexpr int kDrawnLimit = 256;
+// A glyph whose bitmap is at most this many pixels each way is rendered whole, as FreeType renders
+// it; a larger one (only absurd fonts or sizes beyond any export make them) only where it meets the
+// read part of the cell and a margin around it, so that drop-out control decides the pixels at
+// that part's edges from their neighbours. (The rasteriser splits a large bitmap into bands, so a
+// cut one may differ from the whole one by a pixel here and there.)
+constexpr long kWholeGlyphLimit = 1024;
+constexpr int kClipMargin = 8;
+// FreeType renders no bitmap with a side or an offset beyond 16 bits.
+constexpr FT_Pos kLargestRenderedPixel = 0x7FFF;
 
 int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
@@ -45,8 +59,9 @@ struct FreeTypeSurface::State {
   std::vector<int> glyphIndex = std::vector<int>(0x10000, -1);
   std::vector<int> advance = std::vector<int>(0x10000, -1);
   std::set<unsigned> missing;
-  // The last drawn cell, one byte per pixel.
+  // The drawn part of the last cell (at most kDrawnLimit square), one byte per pixel.
   int cellWidth = 0;
+  int cellRows = 0;
   std::vector<std::uint8_t> cell;
 
   ~State() {
@@ -64,11 +79,12 @@ struct FreeTypeSurface::State {
     return glyphIndex[code];
   }
 
-  // Loads the code's glyph; its advance is known afterwards. False when FreeType fails.
-  bool Load(std::string_view gbkText, bool render) {
+  // Loads the code's glyph (an outline is not rendered here); its advance is known afterwards.
+  // False when FreeType fails.
+  bool Load(std::string_view gbkText, bool forDrawing) {
     const unsigned code = CodeOf(gbkText);
     FT_Int32 flags = loadFlags;
-    if (render && renderMono) flags |= FT_LOAD_RENDER | FT_LOAD_MONOCHROME;
+    if (forDrawing && renderMono) flags |= FT_LOAD_MONOCHROME;
     if (FT_Load_Glyph(face, GlyphIndexOf(gbkText), flags) != 0) {
       advance[code] = 0;
       return false;
@@ -88,7 +104,7 @@ struct FreeTypeSurface::State {
     const int y0 = ascent - top;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       const int y = y0 + static_cast<int>(row);
-      if (y < 0 || y >= cellHeight) continue;
+      if (y < 0 || y >= cellRows) continue;
       const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
       std::uint8_t* target = cell.data() + static_cast<long>(y) * cellWidth;
       for (unsigned column = 0; column < bitmap.width; ++column) {
@@ -103,6 +119,47 @@ struct FreeTypeSurface::State {
         if (ink) target[x] = 1;
       }
     }
+  }
+
+  // Renders the loaded outline glyph in monochrome, whole, or cut to the drawn part of the cell when
+  // the font asks for a glyph far larger than anything the engine reads.
+  void RenderOutline(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (box.xMin < -kLargestRenderedPixel * 64 || box.xMax > kLargestRenderedPixel * 64 ||
+        box.yMin < -kLargestRenderedPixel * 64 || box.yMax > kLargestRenderedPixel * 64) {
+      return;  // FreeType refuses to render it at all
+    }
+    // FreeType's load has set the glyph's bitmap box (as the renderer would round it) without
+    // rendering it; the glyph's rows run down from the ascent in the cell.
+    const long glyphLeft = slot->bitmap_left;
+    const long glyphTop = ascent - static_cast<long>(slot->bitmap_top);
+    long left = glyphLeft, right = glyphLeft + slot->bitmap.width;
+    long top = glyphTop, bottom = glyphTop + slot->bitmap.rows;
+    if (right - left > kWholeGlyphLimit || bottom - top > kWholeGlyphLimit) {
+      left = std::max<long>(left, -kClipMargin);
+      right = std::min<long>(right, cellWidth + kClipMargin);
+      top = std::max<long>(top, -kClipMargin);
+      bottom = std::min<long>(bottom, cellRows + kClipMargin);
+    }
+    if (left >= right || top >= bottom) return;
+
+    FT_Bitmap clip{};
+    clip.width = static_cast<unsigned>(right - left);
+    clip.rows = static_cast<unsigned>(bottom - top);
+    clip.pitch = static_cast<int>((clip.width + 7) / 8);
+    clip.pixel_mode = FT_PIXEL_MODE_MONO;
+    clip.num_grays = 2;
+    std::vector<unsigned char> bits(static_cast<std::size_t>(clip.pitch) * clip.rows, 0);
+    clip.buffer = bits.data();
+    // Cell column left becomes the clip's column 0; the cell's row `top` (whose upper edge is
+    // ascent - top above the baseline) becomes its first row.
+    const FT_Pos xShift = -left * 64;
+    const FT_Pos yShift = (static_cast<long>(clip.rows) - (ascent - top)) * 64;
+    FT_Outline_Translate(&slot->outline, xShift, yShift);
+    const FT_Error error = FT_Outline_Get_Bitmap(library, &slot->outline, &clip);
+    FT_Outline_Translate(&slot->outline, -xShift, -yShift);
+    if (error == 0) Blit(clip, static_cast<int>(left), static_cast<int>(ascent - top));
   }
 };
 
@@ -192,10 +249,15 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
 void FreeTypeSurface::DrawText(std::string_view gbkText) {
   State& s = *state_;
   const bool loaded = s.Load(gbkText, true);
-  s.cellWidth = s.advance[CodeOf(gbkText)];
-  s.cell.assign(static_cast<std::size_t>(s.cellWidth) * s.cellHeight, 0);
-  if (!loaded) return;
+  s.cellWidth = std::min(s.advance[CodeOf(gbkText)], kDrawnLimit);
+  s.cellRows = std::min(s.cellHeight, kDrawnLimit);
+  s.cell.assign(static_cast<std::size_t>(s.cellWidth) * s.cellRows, 0);
+  if (!loaded || s.cell.empty()) return;
   FT_GlyphSlot slot = s.face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    s.RenderOutline(slot);
+    return;
+  }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
     return;
   }
@@ -208,13 +270,13 @@ TextExtent FreeTypeSurface::MeasureText(std::string_view gbkText) {
 
 bool FreeTypeSurface::IsInk(int x, int y) {
   const State& s = *state_;
-  if (x < 0 || y < 0 || x >= s.cellWidth || y >= s.cellHeight) return false;
+  if (x < 0 || y < 0 || x >= s.cellWidth || y >= s.cellRows) return false;
   return s.cell[static_cast<std::size_t>(y) * s.cellWidth + x] != 0;
 }
 
 void FreeTypeSurface::ReadRow(int y, int width, std::uint8_t* ink) {
   const State& s = *state_;
-  const int inside = (y >= 0 && y < s.cellHeight) ? std::clamp(width, 0, s.cellWidth) : 0;
+  const int inside = (y >= 0 && y < s.cellRows) ? std::clamp(width, 0, s.cellWidth) : 0;
   if (inside > 0)
     std::memcpy(ink, s.cell.data() + static_cast<std::size_t>(y) * s.cellWidth, inside);
   if (width > inside) std::memset(ink + inside, 0, width - inside);
@@ -225,6 +287,8 @@ std::string FreeTypeSurface::familyName() const {
 }
 
 int FreeTypeSurface::cellHeight() const { return state_->cellHeight; }
+
+int FreeTypeSurface::ascent() const { return state_->ascent; }
 
 std::vector<unsigned> FreeTypeSurface::missingCodes() const {
   return {state_->missing.begin(), state_->missing.end()};

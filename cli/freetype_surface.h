@@ -36,6 +36,8 @@ class FreeTypeSurface final : public GlyphSurface {
 
   std::string familyName() const;
   int cellHeight() const;
+  // The baseline's row in the cell.
+  int ascent() const;
   // Every code (0x00XX or 0xLLTT) drawn with the font's missing-glyph shape, ascending.
   std::vector<unsigned> missingCodes() const;
 

@@ -30,17 +30,31 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
   return true;
 }
 
-// Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one.
+// Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one: the second
+// byte's range excludes overlong forms, the surrogates U+D800..U+DFFF and anything beyond U+10FFFF.
 std::size_t Utf8Length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80                   ? 1
-                       : lead >= 0xC2 && lead < 0xE0 ? 2
-                       : lead >= 0xE0 && lead < 0xF0 ? 3
-                       : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                     : 0;
-  if (length == 0 || length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead < 0x80) {
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
   }
   return length;
 }
@@ -55,25 +69,34 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
   return Convert("UTF-8", kGbk, gbk, utf8);
 }
 
-bool TextToGbk(std::string_view utf8, GbkText* text) {
-  std::string valid;
-  if (!Convert("UTF-8", "UTF-8", utf8, &valid)) return false;  // rejects broken sequences
-  text->gbk.clear();
-  text->unconvertible.clear();
+bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
+  GbkText converted;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t length = Utf8Length(utf8.substr(pos));
-    if (length == 0) return false;
+    if (length == 0) {
+      if (badOffset) *badOffset = pos;
+      return false;
+    }
     const std::string_view character = utf8.substr(pos, length);
     std::string bytes;
     if (Convert(kGbk, "UTF-8", character, &bytes)) {
-      text->gbk += bytes;
-    } else if (std::find(text->unconvertible.begin(), text->unconvertible.end(), character) ==
-               text->unconvertible.end()) {
-      text->unconvertible.emplace_back(character);
+      converted.gbk += bytes;
+    } else if (std::find(converted.unconvertible.begin(), converted.unconvertible.end(),
+                         character) == converted.unconvertible.end()) {
+      converted.unconvertible.emplace_back(character);
     }
     pos += length;
   }
+  *text = std::move(converted);
   return true;
+}
+
+std::size_t GbkCharacterLength(std::string_view gbk) {
+  if (gbk.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(gbk[0]);
+  if (lead < 0x81 || lead > 0xFE || gbk.size() < 2) return 1;
+  const auto trail = static_cast<unsigned char>(gbk[1]);
+  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
 }
 
 GbkDecoder::GbkDecoder() : iconv_(iconv_open("UTF-32LE", kGbk)) {}

@@ -16,8 +16,15 @@ struct GbkText {
   std::vector<std::string> unconvertible;  // the characters it does not hold, each once
 };
 
-// Converts a typed text character by character; false only when it is not valid UTF-8.
-bool TextToGbk(std::string_view utf8, GbkText* text);
+// Converts a typed text character by character; false (and the offset of the first broken
+// sequence in badOffset) only when it is not valid UTF-8: broken or overlong sequences, surrogates
+// and code points beyond U+10FFFF.
+bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset = nullptr);
+
+// Bytes in the code page 936 character at the start of the text: 2 for a lead byte 0x81..0xFE
+// followed by a trail byte 0x40..0x7E or 0x80..0xFE, else 1 (ASCII, the euro sign 0x80, 0xFF and
+// stray bytes); 0 for an empty text.
+std::size_t GbkCharacterLength(std::string_view gbk);
 
 // The Unicode character of one GBK character (1 or 2 bytes), or 0 when it has none.
 class GbkDecoder {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "font_naming.h"
 #include "freetype_surface.h"
 #include "gbk.h"
+#include "glyph_records.h"
 #include "options.h"
 #include "preview.h"
 
@@ -72,17 +74,16 @@ std::vector<std::string> OutsideGb2312(const std::string& gbk) {
       if (known == character) return;
     outside.push_back(std::move(character));
   };
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
+  for (std::size_t i = 0; i < gbk.size();) {
+    const std::size_t length = GbkCharacterLength(std::string_view(gbk).substr(i));
     const auto byte = static_cast<unsigned char>(gbk[i]);
+    const std::string character = gbk.substr(i, length);
+    i += length;
     if (byte < 0x80) {
-      if ((byte < kFirstAscii || byte > kLastAscii) && byte != '\n' && byte != '\r')
-        note(std::string(1, static_cast<char>(byte)));
-      continue;
-    }
-    const std::string character = gbk.substr(i, 2);
-    ++i;
-    if (character.size() < 2 || !InGrid(byte, static_cast<unsigned char>(character[1])))
+      if ((byte < kFirstAscii || byte > kLastAscii) && byte != '\n' && byte != '\r') note(character);
+    } else if (length < 2 || !InGrid(byte, static_cast<unsigned char>(character[1]))) {
       note(Utf8(character));
+    }
   }
   return outside;
 }
@@ -107,6 +108,7 @@ int Select(const Options& options) {
     return kExported;
   }
   std::string utf8 = options.text.value_or("");
+  std::size_t skipped = 0;  // bytes left out at the start of the file
   if (options.textFile) {
     std::ifstream in(*options.textFile, std::ios::binary);
     if (!in) return Fail("cannot read the text file '" + *options.textFile + "'");
@@ -114,11 +116,16 @@ int Select(const Options& options) {
     content << in.rdbuf();
     utf8 = content.str();
     // Editors on Windows start UTF-8 files with a byte-order mark; it is no character to export.
-    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
+    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) {
+      utf8.erase(0, 3);
+      skipped = 3;
+    }
   }
   GbkText text;
-  if (!TextToGbk(utf8, &text)) {
-    std::cerr << "glyphwright: the text is not valid UTF-8\n";
+  std::size_t badOffset = 0;
+  if (!TextToGbk(utf8, &text, &badOffset)) {
+    std::cerr << "glyphwright: the text is not valid UTF-8 (at byte " << badOffset + skipped
+              << ")\n";
     return kBadUsage;
   }
   if (!text.unconvertible.empty()) {
@@ -185,7 +192,15 @@ int Run(const Options& options) {
   host.EndProgressLine();
   g_surface = nullptr;
   g_host = nullptr;
-  if (!exported) return kFailed;
+  if (!exported) {
+    // The engine has said why; a cell the target cannot hold also depends on the size asked for.
+    if (const int cell = surface->cellHeight(); named && (cell < 1 || cell > kMaxGlyphHeight)) {
+      std::cerr << "glyphwright: at " << (options.lfHeight < 0 ? "--size " : "--cell-height ")
+                << std::abs(options.lfHeight) << " the font's cell is " << cell
+                << " pixels high; the target holds 1 to " << kMaxGlyphHeight << "\n";
+    }
+    return kFailed;
+  }
 
   const std::string written = (std::filesystem::current_path() / g_outputPath).string();
   if (const auto missing = surface->missingCodes(); !missing.empty()) {

@@ -2,10 +2,14 @@
 // contract.
 #include "freetype_surface.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "gbk.h"
 #include "tiny_bdf.h"
@@ -149,6 +153,146 @@ TEST(FreeTypeSurfaceTest, TheFacesOfACollectionAreOpenedByIndex) {
   EXPECT_FALSE(FreeTypeSurface::Open(SurfaceSetup{kZenHei, 9, -16, Hinting::kFont}, &error));
 }
 
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuSerifItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+
+// FreeType's own monochrome bitmap of a whole glyph, loaded and rendered in one call: what the
+// surface must show of the glyph wherever the engine can read its cell.
+class WholeGlyphs {
+ public:
+  WholeGlyphs(const std::string& file, int ppem, Hinting hinting) {
+    if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
+      ADD_FAILURE() << "FreeType cannot open " << file;
+      return;
+    }
+    FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+    EXPECT_EQ(FT_Set_Pixel_Sizes(face_, 0, ppem), 0);
+    flags_ = FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO;
+    if (hinting == Hinting::kAuto) flags_ |= FT_LOAD_FORCE_AUTOHINT;
+    if (hinting == Hinting::kNone) flags_ |= FT_LOAD_NO_HINTING;
+  }
+  ~WholeGlyphs() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  // The cell pixels (x, y) the glyph inks, its baseline at row `ascent`.
+  std::set<std::pair<int, int>> Ink(unsigned code, int ascent) {
+    std::set<std::pair<int, int>> ink;
+    const char32_t codePoint = decoder_.CodePoint(TextOf(code));
+    const FT_UInt index = codePoint ? FT_Get_Char_Index(face_, codePoint) : 0;
+    if (!face_ || FT_Load_Glyph(face_, index, flags_) != 0) return ink;
+    const FT_Bitmap& bitmap = face_->glyph->bitmap;
+    EXPECT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const unsigned char* bits = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        if (bits[column >> 3] & (0x80 >> (column & 7))) {
+          ink.emplace(face_->glyph->bitmap_left + static_cast<int>(column),
+                      ascent - face_->glyph->bitmap_top + static_cast<int>(row));
+        }
+      }
+    }
+    return ink;
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  FT_Int32 flags_ = 0;
+  GbkDecoder decoder_;
+};
+
+// The surface draws at most the part of a cell the engine can read (256 columns and rows); there
+// it shows FreeType's whole-glyph bitmap: exactly at ordinary sizes, and where glyphs larger than
+// that part are cut at its edges (capitals at 300 and 500 pixels, italics overhanging both sides,
+// the missing-glyph box, a code GB2312 leaves unassigned). Glyphs larger than 1024 pixels (1100
+// pixels: '|', 'W' and the full block, whose tops reach into that part) are rendered only around
+// it, where the rasteriser's bands may move a pixel or two.
+TEST(FreeTypeSurfaceTest, TheReadablePartOfACellIsFreeTypesWholeGlyphBitmap) {
+  const std::vector<Hinting> every = {Hinting::kFont, Hinting::kAuto, Hinting::kNone};
+  std::vector<unsigned> ordinary = {0xA1A1, 0xA2AB, 0xA3C1, 0xA9A4, 0xB0A1, 0xBFDA, 0xD6D0, 0xF7FE};
+  for (unsigned code = 0x20; code < 0x7F; ++code) ordinary.push_back(code);
+  const std::vector<unsigned> large = {0x7C, 0x57, 0xA880};
+  const struct {
+    const char* file;
+    int pixels;
+    std::vector<Hinting> hintings;
+    const std::vector<unsigned>& codes;
+    int tolerance;  // pixels a glyph may differ in
+  } cases[] = {
+      {kDejaVuSans, 12, every, ordinary, 0},
+      {kDejaVuSans, 16, every, ordinary, 0},
+      {kDejaVuSans, 300, {Hinting::kFont}, ordinary, 0},
+      {kDejaVuSerifItalic, 16, every, ordinary, 0},
+      {kDejaVuSerifItalic, 500, {Hinting::kNone}, ordinary, 0},
+      {kZenHei, 16, every, ordinary, 0},
+      {kZenHei, 300, {Hinting::kFont}, ordinary, 0},
+      {kDejaVuSans, 1100, {Hinting::kFont, Hinting::kNone}, large, 8},
+  };
+  int compared = 0;
+  for (const auto& c : cases) {
+    if (!std::filesystem::exists(c.file)) continue;
+    for (const Hinting hinting : c.hintings) {
+      std::string error;
+      auto surface = FreeTypeSurface::Open(SurfaceSetup{c.file, 0, -c.pixels, hinting}, &error);
+      ASSERT_TRUE(surface) << error;
+      WholeGlyphs whole(c.file, c.pixels, hinting);
+      for (const unsigned code : c.codes) {
+        const std::set<std::pair<int, int>> expected = whole.Ink(code, surface->ascent());
+        surface->DrawText(TextOf(code));
+        const TextExtent extent = surface->MeasureText(TextOf(code));
+        const int width = std::min(extent.width, 256), height = std::min(extent.height, 256);
+        std::vector<std::uint8_t> ink(width);
+        int wrong = 0, inked = 0;
+        for (int y = 0; y < height; ++y) {
+          surface->ReadRow(y, width, ink.data());
+          for (int x = 0; x < width; ++x) {
+            inked += ink[x] != 0;
+            wrong += (ink[x] != 0) != (expected.count({x, y}) != 0);
+          }
+        }
+        EXPECT_LE(wrong, c.tolerance) << c.file << " at " << c.pixels << " px, hinting "
+                                      << static_cast<int>(hinting) << ", code " << std::hex << code;
+        if (c.tolerance > 0) {
+          EXPECT_GT(inked, 1000) << std::hex << code;  // the cut runs through ink
+        }
+        ++compared;
+      }
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "neither DejaVu nor WenQuanYi Zen Hei is installed";
+}
+
+// A size whose cells are tens of thousands of pixels, like a font whose advances or ascent are
+// absurd: drawing and measuring stay small and quick, under a memory cap that a whole drawn
+// cell (a gigabyte and more) would break.
+TEST(FreeTypeSurfaceDeathTest, AGlyphFarLargerThanTheEngineReadsIsNotDrawnWhole) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << kDejaVuSans << " is not installed";
+  const auto drawHugeGlyphs = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kCapped = false;
+#elif defined(__has_feature)
+    constexpr bool kCapped = !__has_feature(address_sanitizer) && !__has_feature(memory_sanitizer);
+#else
+    constexpr bool kCapped = true;
+#endif
+    const rlimit cap{rlim_t{512} << 20, rlim_t{512} << 20};
+    if (kCapped && setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(3);
+    std::string error;
+    auto surface = FreeTypeSurface::Open(SurfaceSetup{kDejaVuSans, 0, -30000, Hinting::kFont}, &error);
+    if (!surface || surface->cellHeight() < 30000) std::_Exit(4);
+    std::vector<std::uint8_t> row(255);
+    for (const unsigned code : {0x57u, 0x40u, 0xB0A1u}) {
+      surface->DrawText(TextOf(code));
+      if (surface->MeasureText(TextOf(code)).width < 10000) std::_Exit(5);
+      for (int y = 0; y < 255; ++y) surface->ReadRow(y, 255, row.data());
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(drawHugeGlyphs(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(GbkTest, TextsConvertCharacterByCharacter) {
   GbkText text;
   ASSERT_TRUE(TextToGbk("A啊😀b€", &text));
@@ -161,6 +305,60 @@ TEST(GbkTest, TextsConvertCharacterByCharacter) {
   EXPECT_EQ(decoder.CodePoint("\xb0\xa1"), U'啊');
   EXPECT_EQ(decoder.CodePoint("A"), U'A');
   EXPECT_EQ(decoder.CodePoint("\xb0"), 0u);  // a lone lead byte is no character
+}
+
+// Well-formed UTF-8 only: the boundaries of each sequence length pass; overlong forms, surrogates,
+// code points beyond U+10FFFF, cut and stray bytes are refused where they start.
+TEST(GbkTest, OnlyWellFormedUtf8IsConverted) {
+  const struct {
+    std::string utf8;
+    bool valid;
+    std::size_t badOffset;
+  } cases[] = {
+      {"", true, 0},
+      {"\x7F\xC2\x80\xDF\xBF", true, 0},              // U+007F, U+0080, U+07FF
+      {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", true, 0},  // U+0800, U+D7FF, U+E000
+      {"\xEF\xBF\xBF\xF0\x90\x80\x80", true, 0},        // U+FFFF, U+10000
+      {"\xF4\x8F\xBF\xBF", true, 0},                     // U+10FFFF
+      {"A\xF4\x90\x80\x80", false, 1},                   // U+110000
+      {"AB\xF4\x9F\x98\x80", false, 2},
+      {"\xF5\x80\x80\x80", false, 0},
+      {"A\xED\xA0\x80", false, 1},                        // U+D800
+      {"\xED\xBF\xBF", false, 0},                         // U+DFFF
+      {"A\xE0\x80\xAF", false, 1},                        // '/' in three bytes
+      {"\xE0\x9F\xBF", false, 0},
+      {"\xC0\xAF", false, 0},
+      {"\xC1\xBF", false, 0},
+      {"\xF0\x8F\xBF\xBF", false, 0},
+      {"\xE5\x95\x8A\xE4\xB8", false, 3},               // 啊 and a cut 中
+      {"\xE4\xB8\x41", false, 0},
+      {"a\x80", false, 1},
+      {"\xFF", false, 0},
+  };
+  for (const auto& c : cases) {
+    GbkText text;
+    text.gbk = "kept";
+    std::size_t badOffset = 99;
+    EXPECT_EQ(TextToGbk(c.utf8, &text, &badOffset), c.valid) << testing::PrintToString(c.utf8);
+    if (c.valid) continue;
+    EXPECT_EQ(badOffset, c.badOffset) << testing::PrintToString(c.utf8);
+    EXPECT_EQ(text.gbk, "kept") << testing::PrintToString(c.utf8);  // no output on failure
+  }
+}
+
+TEST(GbkTest, CodePage936CharactersAreOneOrTwoBytes) {
+  const struct {
+    std::string gbk;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},           {"A\xB0\xA1", 1},   {"\xB0\xA1", 2},  {"\x81\x40", 2},
+      {"\xFE\xFE", 2},   {"\x81\x7E", 2},    {"\x81\x80", 2},  {"\x81\x7F", 1},
+      {"\x81\xFF", 1},   {"\x81\x39", 1},    {"\x81", 1},       {"\x80\xD6\xD0", 1},
+      {"\xFF\xA1", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GbkCharacterLength(c.gbk), c.length) << testing::PrintToString(c.gbk);
+  }
 }
 
 }  // namespace

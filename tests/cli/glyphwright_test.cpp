@@ -211,6 +211,8 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--face", "X", "--font", "TINY"}, 2, "either --face or --font"},
       {{"--hinting", "light"}, 2, "--hinting must be font, auto or none"},
       {{"--font", "TINY", "--text", "bad \xff byte"}, 2, "not valid UTF-8"},
+      {{"--font", "TINY", "--text", "A\xF4\x90\x80\x80"}, 2, "not valid UTF-8 (at byte 1)"},
+      {{"--font", "TINY", "--text", "\xED\xA0\x80"}, 2, "not valid UTF-8 (at byte 0)"},
       {{"--font", "/nonexistent/font.ttf"}, 1, "cannot read the font file '/nonexistent/font.ttf'"},
       {{"--font", "TINY:3"}, 1, "as a font (face 3)"},
       {{"--font", "TINY", "--text-file", "/nonexistent.txt"}, 1, "cannot read the text file"},
@@ -237,21 +239,67 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
 }
 
 TEST_F(GlyphwrightTest, CharactersNoExportCanHoldAreListedNotDropped) {
-  const Outcome run = Run({"--font", tiny_, "--text", "A😀丂\t啊😀", "--quiet"});
+  // In code page 936 the euro sign is the single byte 0x80, not the lead byte of 中 after it.
+  const Outcome run = Run({"--font", tiny_, "--text", "A😀丂\t啊😀€中", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("1 character(s) have no GBK code and are left out: \"😀\""),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("2 character(s) lie outside GB2312 and printable ASCII and are left "
-                         "out: \"丂\" U+0009"),
+  EXPECT_NE(run.err.find("3 character(s) lie outside GB2312 and printable ASCII and are left "
+                         "out: \"丂\" U+0009 \"€\"\n"),
             std::string::npos)
       << run.err;
   std::map<unsigned, ccheck::WalkedGlyph> glyphs;
   std::string error;
   ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "Tiny_16.c").string(), "Tiny_16", &glyphs, &error))
       << error;
-  EXPECT_EQ(glyphs.size(), 2u);
-  EXPECT_EQ(glyphs.count(0x41) + glyphs.count(0xB0A1), 2u);
+  EXPECT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs.count(0x41) + glyphs.count(0xB0A1) + glyphs.count(0xD6D0), 3u);
+}
+
+TEST_F(GlyphwrightTest, ATextFileThatIsNotUtf8IsRefusedAtItsFirstBrokenByte) {
+  const struct {
+    std::string content;
+    int offset;  // counted in the file, a byte-order mark included
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "A\xC0\xAF",
+       4},
+      {"AB\r\n\xE4\xB8", 4},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF\xFF", 6},  // only the first mark is left out
+      {"\xF4\x8F\xBF\xBF\xF4\x90\x80\x80", 4},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ / "chars.txt", std::ios::binary) << c.content;
+    const Outcome run = Run({"--font", tiny_, "--text-file", "chars.txt", "--quiet"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("not valid UTF-8 (at byte " + std::to_string(c.offset) + ")"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"chars.txt"});
+  }
+}
+
+// A size at which a font's cell outgrows the target's one-byte height: the engine refuses it, and
+// the command says which cell the size gave.
+TEST_F(GlyphwrightTest, ACellTallerThanTheTargetHoldsIsRefusedWithItsHeight) {
+  const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(dejaVu)) GTEST_SKIP() << dejaVu << " is not installed";
+  std::string error;
+  const auto surface = FreeTypeSurface::Open(SurfaceSetup{dejaVu, 0, -230, Hinting::kFont}, &error);
+  ASSERT_TRUE(surface) << error;
+  ASSERT_GT(surface->cellHeight(), 255);
+  const Outcome run = Run({"--font", dejaVu, "--size", "230", "--text", "A", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("failed: 字符高度必须在1到255像素之间, 无法导出!"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("at --size 230 the font's cell is " +
+                         std::to_string(surface->cellHeight()) + " pixels high"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(FilesInDir().empty());
+  // The same font at a size whose cell fits exports.
+  EXPECT_EQ(Run({"--font", dejaVu, "--size", "200", "--text", "A", "--quiet"}).status, 0);
 }
 
 TEST_F(GlyphwrightTest, ATextFileMayHaveAByteOrderMarkAndWindowsLineEnds) {
