@@ -4,14 +4,14 @@
 # and prints the figures: inputs tried, crashes, files lost. Exits non-zero on any crash, leak,
 # timeout or failed check.
 #
-#   bash fuzz/run.sh                 # about 30 s per target
-#   bash fuzz/run.sh --seconds 600   # longer runs on demand
+#   bash fuzz/run.sh                 # 30 s per target (names 20 s, command texts 15 s)
+#   bash fuzz/run.sh --seconds 600   # longer runs on demand, the same time for every target
 #   bash fuzz/run.sh --only font_file_fuzzer
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-seconds=30
+seconds=""
 only=""
 while (($#)); do
   case "$1" in
@@ -21,7 +21,7 @@ while (($#)); do
     *) echo "fuzz/run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz/run.sh: --seconds needs a whole number" >&2; exit 2; }
+[[ -z "$seconds" || "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz/run.sh: --seconds needs a whole number" >&2; exit 2; }
 
 build=$root/build-fuzz
 echo "== fuzz: configure and build ($build)"
@@ -53,6 +53,8 @@ export TMPDIR=$scratch
 
 targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer command_text_fuzzer)
 declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536 [command_text_fuzzer]=4096)
+# The cheap targets reach their plateau sooner, so the default run stays near two minutes.
+declare -A defaultSeconds=([typed_text_fuzzer]=30 [font_name_fuzzer]=20 [font_file_fuzzer]=30 [command_text_fuzzer]=15)
 declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font [command_text_fuzzer]=text)
 # How many corpus inputs (those that found new coverage) are compiled and walked after the run.
 replayCount=25
@@ -71,8 +73,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   rm -f "$artifacts"/*
   log=$build/$target.log
-  echo "== fuzz: $target for ${seconds}s (log: $log)"
-  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${maxLen[$target]}" \
+  budget=${seconds:-${defaultSeconds[$target]}}
+  echo "== fuzz: $target for ${budget}s (log: $log)"
+  "$binary" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 -max_len="${maxLen[$target]}" \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds/${seedDir[$target]}" >"$log" 2>&1
   rc=$?
   tried=$(grep -a 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}')
@@ -103,12 +106,12 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target stopped with status $rc; artifacts in $artifacts" >&2
     grep -a -A5 'fuzz check failed\|ERROR: \|SUMMARY: ' "$log" | head -30 >&2
   fi
-  summary+=("$(printf '%-18s inputs tried %s, crashes %s, files lost %s, status %s | %s%s' "$target" "${tried:-?}" \
-    "$crashes" "$lost" "$rc" "${checks:-}" "$replayed")")
+  summary+=("$(printf '%-19s %3ss: inputs tried %s, crashes %s, files lost %s, status %s | %s%s' "$target" "$budget" \
+    "${tried:-?}" "$crashes" "$lost" "$rc" "${checks:-}" "$replayed")")
 done
 rm -rf "$scratch"
 
-echo "== fuzz summary (${seconds}s per target)"
+echo "== fuzz summary"
 printf '%s\n' "${summary[@]}"
 if ((${#failed[@]})); then
   echo "fuzz: FAILED: ${failed[*]}"
