@@ -269,6 +269,45 @@ TEST_F(CommandFaultsTest, AHugeAdvanceIsRefusedWithoutDrawingIt) {
   EXPECT_EQ(ReadFile(written), kPrevious);
 }
 
+// A user who stops a long export (Ctrl-C, or the system ending the process) keeps the previous
+// file, and the folder gets no half-written temporary file either. An interrupted export used to
+// leave its temporary (16 MB of a size-64 export) beside the output; until the command removes it
+// when it is stopped, this test fails.
+TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
+  if (!fs::exists(kZenHei)) GTEST_SKIP() << kZenHei << " is not installed";
+  const fs::path written = out / "Stopped_64.c";
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const std::string& name : Entries(out)) fs::remove_all(out / name);
+    WriteFile(written, kPrevious);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      signal(signalNumber, SIG_DFL);
+      alarm(kCommandSeconds);
+      const std::string outDir = out.string();
+      const std::string font = kZenHei.string();
+      execl(GW_GLYPHWRIGHT, GW_GLYPHWRIGHT, "--font", font.c_str(), "--size", "64", "--name", "Stopped",
+            "--output-dir", outDir.c_str(), "--quiet", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    // Stop it once its temporary file is being written.
+    bool writing = false;
+    for (int wait = 0; wait < 6000 && !writing; ++wait) {
+      for (const std::string& name : Entries(out)) writing = writing || name != written.filename();
+      if (!writing) usleep(5000);
+    }
+    kill(child, signalNumber);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(writing) << "the export never started writing";
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signalNumber << " did not stop it";
+    EXPECT_EQ(ReadFile(written), kPrevious) << "signal " << signalNumber;
+    EXPECT_EQ(Entries(out), std::vector<std::string>{written.filename()}) << "signal " << signalNumber;
+  }
+}
+
 // Texts the command-text fuzzer turned out. In code page 936 the euro sign is the single byte 0x80;
 // the warning about characters outside GB2312 took it for the lead byte of a pair, so "€中" was
 // reported as two garbled characters left out although 中 is exported. And a four-byte sequence
