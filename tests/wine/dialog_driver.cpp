@@ -334,8 +334,11 @@ void CustomExports() {
   CheckText(ControlText(custom, 1003), kCustomHint, "the custom text at start");
   Check(CheckBoxState(custom) == BST_UNCHECKED, "the check box starts unchecked");
   Click(custom, IDOK);
+  // The dialog has ended before the run, so it is gone when the success message shows.
+  WaitForDialog(IsMessageBox, kExportTimeoutMs);
+  Check(!IsWindow(custom) || !IsWindowVisible(custom), "OK ended the custom dialog before the run");
   ExpectMessage(kExportedCaption, kExportedText, "custom export of the hint");
-  Check(!IsWindow(custom), "OK ended the custom dialog");
+  Check(WaitUntilGone(custom, kDialogTimeoutMs), "the custom dialog is destroyed");
   CheckRecords(file, fontName,
                {0x21, 0xB5C4, 0xB6A8, 0xB7FB, 0xC7EB, 0xC8EB, 0xCAE4, 0xD2E5, 0xD7D4, 0xD7D6});
   Keep(file, "hint");
