@@ -45,6 +45,24 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
+// Caps the child's memory at about 1 GB, so a command that asks for far more fails fast instead
+// of taking the machine's memory. A sanitizer build keeps its shadow memory and caps allocations.
+void CapMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
+#else
+  const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
+  setrlimit(RLIMIT_AS, &oneGigabyte);
+#endif
+#else
+  const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
+  setrlimit(RLIMIT_AS, &oneGigabyte);
+#endif
+}
+
 struct Outcome {
   bool exited = false;  // false: ended by a signal
   int status = -1;      // exit status, or the signal
@@ -224,8 +242,7 @@ TEST_F(CommandFaultsTest, TruncatedFontsGiveAClearErrorOrAWholeExport) {
 // Fonts the font-file fuzzer turned out: a cell taller than the target's one-byte height field
 // (an OS/2 table with a huge ascent), and a cell no pixel high. Both used to export with status 0
 // and a file the target cannot use: a height of 276 does not compile into the font's U8 field,
-// and a height of 0 leaves every glyph's bitmap unread. Until a cell outside 1..255 pixels is
-// refused, this test and the next one fail.
+// and a height of 0 leaves every glyph's bitmap unread.
 TEST_F(CommandFaultsTest, FontsTheFuzzerFoundGiveAClearErrorOrAWholeExport) {
   for (const char* name : {"tall_cell.ttf", "zero_cell.ttf"}) {
     ExpectClearErrorOrCorrectExport(ExportArguments(fs::path(GW_TEST_DATA_DIR) / name), "Fault_16", name);
@@ -242,26 +259,11 @@ TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOr
 // units) asks for a glyph a million pixels wide in a cell of 17531 rows. The command used to draw
 // that cell before measuring it: 18 GB of memory and a minute of work before it refused the
 // glyph as too wide. Under a memory cap that shows as running out of memory; a sound command
-// refuses the font or the glyph without drawing it. Until then, this test fails.
+// refuses the font or the glyph without drawing it.
 TEST_F(CommandFaultsTest, AHugeAdvanceIsRefusedWithoutDrawingIt) {
-  const auto capMemory = [] {
-#if defined(__SANITIZE_ADDRESS__)
-    setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=1024", 1);
-#else
-    const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
-    setrlimit(RLIMIT_AS, &oneGigabyte);
-#endif
-#else
-    const rlimit oneGigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
-    setrlimit(RLIMIT_AS, &oneGigabyte);
-#endif
-  };
   const fs::path written = out / "Fault_255.c";
   WriteFile(written, kPrevious);
-  const Outcome outcome = Run(ExportArguments(fs::path(GW_TEST_DATA_DIR) / "huge_advance.ttf", "255"), capMemory);
+  const Outcome outcome = Run(ExportArguments(fs::path(GW_TEST_DATA_DIR) / "huge_advance.ttf", "255"), CapMemory);
   ASSERT_TRUE(outcome.exited) << "ended by signal " << outcome.status;
   EXPECT_EQ(outcome.status, 1) << outcome.err;
   EXPECT_FALSE(outcome.err.empty());
@@ -308,11 +310,26 @@ TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
   }
 }
 
+// A text file without end (or one of gigabytes, picked by mistake) holds no more codes than the
+// 7806 an export can select. The command used to read it whole: under the memory cap it died of
+// an uncaught std::bad_alloc (status 134), without the cap it takes every byte of memory. Until it
+// stops reading at a sane size with a message, this test fails.
+TEST_F(CommandFaultsTest, AnEndlessTextFileEndsWithAMessage) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  std::vector<std::string> arguments = ExportArguments(kDejaVu);
+  arguments[6] = "--text-file";
+  arguments[7] = "/dev/zero";
+  const Outcome outcome = Run(arguments, CapMemory);
+  ASSERT_TRUE(outcome.exited) << "ended by signal " << outcome.status;
+  EXPECT_TRUE(outcome.status == 1 || outcome.status == 2) << outcome.status;
+  EXPECT_FALSE(outcome.err.empty());
+  EXPECT_TRUE(Entries(out).empty());
+}
+
 // Texts the command-text fuzzer turned out. In code page 936 the euro sign is the single byte 0x80;
 // the warning about characters outside GB2312 took it for the lead byte of a pair, so "€中" was
 // reported as two garbled characters left out although 中 is exported. And a four-byte sequence
-// above U+10FFFF is no UTF-8 at all, yet it was taken as a character GBK lacks. Until the command
-// reads both correctly, these two tests fail.
+// above U+10FFFF is no UTF-8 at all, yet it was taken as a character GBK lacks.
 TEST_F(CommandFaultsTest, TheEuroSignIsReportedAloneAndTheCharacterAfterItIsKept) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
   std::vector<std::string> arguments = ExportArguments(kDejaVu);
