@@ -3,7 +3,7 @@
 
 #include <iconv.h>
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace gw::cli {
 
@@ -11,10 +11,10 @@ namespace {
 
 constexpr const char* kGbk = "GBK";
 
-// One iconv pass over the whole input; false when any byte sequence does not convert.
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+// One iconv pass of the input through an open descriptor; false when any byte sequence does not
+// convert.
+bool ConvertWith(iconv_t cd, std::string_view in, std::string* out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string result(in.size() * 4 + 8, '\0');
   char* inPtr = const_cast<char*>(in.data());
   std::size_t inLeft = in.size();
@@ -23,11 +23,18 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
   const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   const bool ok = done != static_cast<std::size_t>(-1) && inLeft == 0 &&
                   iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
   if (!ok) return false;
   result.resize(result.size() - outLeft);
   *out = std::move(result);
   return true;
+}
+
+bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  const bool ok = ConvertWith(cd, in, out);
+  iconv_close(cd);
+  return ok;
 }
 
 // Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one: the second
@@ -71,21 +78,28 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
 
 bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
   GbkText converted;
-  for (std::size_t pos = 0; pos < utf8.size();) {
+  iconv_t cd = iconv_open(kGbk, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::unordered_set<std::string_view> listed;  // views into utf8
+  std::string bytes;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
     const std::size_t length = Utf8Length(utf8.substr(pos));
-    if (length == 0) {
-      if (badOffset) *badOffset = pos;
-      return false;
-    }
+    if (length == 0) break;
     const std::string_view character = utf8.substr(pos, length);
-    std::string bytes;
-    if (Convert(kGbk, "UTF-8", character, &bytes)) {
+    if (length == 1) {
+      converted.gbk += character;  // ASCII is the same in code page 936
+    } else if (ConvertWith(cd, character, &bytes)) {
       converted.gbk += bytes;
-    } else if (std::find(converted.unconvertible.begin(), converted.unconvertible.end(),
-                         character) == converted.unconvertible.end()) {
+    } else if (listed.insert(character).second) {
       converted.unconvertible.emplace_back(character);
     }
     pos += length;
+  }
+  iconv_close(cd);
+  if (pos < utf8.size()) {
+    if (badOffset) *badOffset = pos;
+    return false;
   }
   *text = std::move(converted);
   return true;

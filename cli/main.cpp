@@ -1,4 +1,5 @@
 // glyphwright: exports a font found by fontconfig or given as a file, rendered with FreeType.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "code_selection.h"
@@ -21,6 +22,7 @@
 #include "glyph_records.h"
 #include "options.h"
 #include "preview.h"
+#include "stop_safe_target.h"
 
 namespace gw::cli {
 namespace {
@@ -29,6 +31,8 @@ constexpr int kExported = 0;
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 constexpr std::size_t kListedCodes = 20;
+// Far more than any text of the characters an export can hold, far less than a machine's memory.
+constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
 
 int Fail(const std::string& message) {
   std::cerr << "glyphwright: " << message << "\n";
@@ -69,10 +73,9 @@ bool InGrid(unsigned char lead, unsigned char trail) {
 // The characters of a GBK text that no export can hold: outside ASCII and the GB2312 grid.
 std::vector<std::string> OutsideGb2312(const std::string& gbk) {
   std::vector<std::string> outside;
-  auto note = [&outside](std::string character) {
-    for (const std::string& known : outside)
-      if (known == character) return;
-    outside.push_back(std::move(character));
+  std::set<std::string> noted;
+  auto note = [&outside, &noted](std::string character) {
+    if (noted.insert(character).second) outside.push_back(std::move(character));
   };
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t length = GbkCharacterLength(std::string_view(gbk).substr(i));
@@ -101,6 +104,39 @@ std::string Joined(const std::vector<std::string>& characters) {
   return text;
 }
 
+// Reads the whole text file; refuses one larger than kMaxTextFileBytes (or endless, as a device).
+bool ReadTextFile(const std::string& path, std::string* content, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot read the text file '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = "cannot read the text file '" + path + "': " + std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes) {
+      *error = "the text file '" + path + "' is larger than " +
+               std::to_string(kMaxTextFileBytes >> 20) +
+               " MiB, far more than the characters an export can hold";
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (ok) *content = std::move(bytes);
+  return ok;
+}
+
 // Fills the selection: every code, or the characters of the text (and the ASCII codes).
 int Select(const Options& options) {
   if (!options.text && !options.textFile && !options.ascii) {
@@ -110,11 +146,8 @@ int Select(const Options& options) {
   std::string utf8 = options.text.value_or("");
   std::size_t skipped = 0;  // bytes left out at the start of the file
   if (options.textFile) {
-    std::ifstream in(*options.textFile, std::ios::binary);
-    if (!in) return Fail("cannot read the text file '" + *options.textFile + "'");
-    std::ostringstream content;
-    content << in.rdbuf();
-    utf8 = content.str();
+    std::string error;
+    if (!ReadTextFile(*options.textFile, &utf8, &error)) return Fail(error);
     // Editors on Windows start UTF-8 files with a byte-order mark; it is no character to export.
     if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) {
       utf8.erase(0, 3);
@@ -138,6 +171,9 @@ int Select(const Options& options) {
               << " character(s) lie outside GB2312 and printable ASCII and are left out: "
               << Joined(outside) << "\n";
   }
+  // The selection reads its text up to a NUL; a NUL typed in the file (listed above) is no
+  // character of code page 936's pairs, so it can go without splitting one.
+  std::erase(text.gbk, '\0');
   ClearAll();
   SetCharsFromText(text.gbk);
   if (options.ascii) SetAscRange(kFirstAscii, kLastAscii);
@@ -188,7 +224,9 @@ int Run(const Options& options) {
   g_surface = surface.get();
   ArgumentField field(nameGbk);
   const bool named = PrepareFontName(field, options.lfHeight);
-  const bool exported = named && GenAllFontHZ();
+  // The run's own output, so that a user who stops it leaves no temporary file in the folder.
+  StopSafeTarget target(g_outputPath);
+  const bool exported = named && RunExport(target);
   host.EndProgressLine();
   g_surface = nullptr;
   g_host = nullptr;

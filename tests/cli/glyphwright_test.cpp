@@ -1,7 +1,9 @@
 // The glyphwright program end to end: exit codes, messages, files, and the generated C read back
 // by a driver-like reader against what the FreeType surface draws.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +327,97 @@ TEST_F(GlyphwrightTest, TheOutputFolderAndTheNameShapeThePath) {
   EXPECT_NE(run.out.find((fs::canonical(dir_ / "out") / "My_Font_1_16.c").string()),
             std::string::npos)
       << run.out;
+}
+
+// Text files: anything up to 16 MiB is read (a NUL in it is listed, not an end), a larger or
+// endless one and a folder are refused with a message.
+TEST_F(GlyphwrightTest, TextFilesAreReadWholeUpToASaneSize) {
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  const struct {
+    const char* what;
+    std::string content;  // "" with a size: that many bytes of 'A'
+    std::size_t size;
+    int status;
+    const char* inErr;
+  } cases[] = {
+      {"a NUL inside", std::string("A\0\xE5\x95\x8A", 5), 0, 0, "U+0000"},
+      {"exactly the limit", "", kLimit, 0, ""},
+      {"one byte more", "", kLimit + 1, 1, "chars.txt' is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : FilesInDir()) fs::remove(dir_ / name);
+    {
+      std::ofstream file(dir_ / "chars.txt", std::ios::binary);
+      file << c.content;
+      if (c.content.empty()) file << std::string(c.size, 'A');
+    }
+    const Outcome run = Run({"--font", tiny_, "--text-file", "chars.txt", "--quiet"});
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.what << "\n" << run.err;
+    if (c.status != 0) {
+      EXPECT_EQ(FilesInDir(), std::vector<std::string>{"chars.txt"}) << c.what;
+      continue;
+    }
+    std::map<unsigned, ccheck::WalkedGlyph> glyphs;
+    std::string error;
+    ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "Tiny_16.c").string(), "Tiny_16", &glyphs, &error))
+        << c.what << ": " << error;
+    EXPECT_EQ(glyphs.count(0x41), 1u) << c.what;
+    EXPECT_EQ(glyphs.count(0xB0A1), c.size == 0 ? 1u : 0u) << c.what;  // the character after NUL
+  }
+  const Outcome folder = Run({"--font", tiny_, "--text-file", dir_.string(), "--quiet"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("cannot read the text file '" + dir_.string() + "': Is a directory"),
+            std::string::npos)
+      << folder.err;
+}
+
+// An export stopped by SIGINT, SIGTERM or SIGHUP while it writes ends by that signal, as a shell
+// expects, and leaves only the previous file; one started with SIGHUP ignored (under nohup)
+// keeps it ignored and finishes.
+TEST_F(GlyphwrightTest, AStoppedExportEndsByItsSignalAndAnIgnoredOneFinishes) {
+  const char* const zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+  if (!fs::exists(zenHei)) GTEST_SKIP() << zenHei << " is not installed";
+  const struct {
+    int signalNumber;
+    bool ignored;
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  const std::string written = "Stop_48.c";
+  for (const auto& c : cases) {
+    for (const std::string& name : FilesInDir()) fs::remove(dir_ / name);
+    std::ofstream(dir_ / written) << "/* before */\n";
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || chdir(dir_.c_str()) != 0) _exit(120);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      signal(c.signalNumber, c.ignored ? SIG_IGN : SIG_DFL);
+      alarm(120);
+      execl(GW_GLYPHWRIGHT, GW_GLYPHWRIGHT, "--font", zenHei, "--size", "48", "--name", "Stop",
+            "--quiet", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    ASSERT_GT(child, 0);
+    bool writing = false;
+    for (int wait = 0; wait < 20000 && !writing; ++wait) {
+      for (const std::string& name : FilesInDir()) writing = writing || name != written;
+      if (!writing) usleep(1000);
+    }
+    kill(child, c.signalNumber);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(writing) << "the export never started writing";
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_NE(ReadAll(dir_ / written), "/* before */\n");
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber)
+          << "signal " << c.signalNumber << ", status " << status;
+      EXPECT_EQ(ReadAll(dir_ / written), "/* before */\n") << "signal " << c.signalNumber;
+    }
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{written}) << "signal " << c.signalNumber;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The export's output file for a process that may be stopped by a signal part-way through.
+#pragma once
+
+#include "output_target.h"
+
+namespace gw::cli {
+
+// Writes like AtomicFileTarget (a temporary file beside the path, moved over it on Commit), and
+// removes the temporary file when SIGINT, SIGTERM or SIGHUP stops the process before that; the
+// process then ends by the same signal. One such target may be open at a time.
+class StopSafeTarget final : public OutputTarget {
+ public:
+  explicit StopSafeTarget(std::string path);
+  ~StopSafeTarget() override;
+  bool Open() override;
+  bool Write(std::string_view bytes) override;
+  bool Commit() override;
+  void Abandon() override;
+
+ private:
+  AtomicFileTarget file_;
+};
+
+}  // namespace gw::cli
