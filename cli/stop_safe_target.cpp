@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace gw::cli {
 
@@ -39,22 +40,31 @@ class StopSignalsHeld {
   sigset_t previous_;
 };
 
+// What each stop signal did before the target was opened; it does so again once the target is
+// committed or abandoned.
+struct sigaction g_previous[std::size(kStopSignals)];
+bool g_installed[std::size(kStopSignals)];
+
 void InstallHandlers() {
-  for (int signalNumber : kStopSignals) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) continue;  // started with the signal ignored (nohup)
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    g_installed[i] = false;
+    if (sigaction(kStopSignals[i], nullptr, &g_previous[i]) != 0) continue;
+    if (g_previous[i].sa_handler == SIG_IGN) continue;  // started with it ignored (nohup)
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndStop;
     sigemptyset(&action.sa_mask);
     for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
-    sigaction(signalNumber, &action, nullptr);
+    g_installed[i] = sigaction(kStopSignals[i], &action, nullptr) == 0;
   }
 }
 
 void Forget() {
   g_temporaryOpen = 0;
   g_temporaryPath[0] = '\0';
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    if (g_installed[i]) sigaction(kStopSignals[i], &g_previous[i], nullptr);
+    g_installed[i] = false;
+  }
 }
 
 }  // namespace
@@ -65,11 +75,16 @@ StopSafeTarget::~StopSafeTarget() { Abandon(); }
 
 bool StopSafeTarget::Open() {
   StopSignalsHeld held;
+  Forget();
   InstallHandlers();
-  if (!file_.Open()) return false;
+  if (!file_.Open()) {
+    Forget();
+    return false;
+  }
   const std::string& temporary = file_.temporaryPath();
   if (temporary.size() >= sizeof g_temporaryPath) {
     file_.Abandon();  // a path the handler could not hold
+    Forget();
     return false;
   }
   std::memcpy(g_temporaryPath, temporary.c_str(), temporary.size() + 1);

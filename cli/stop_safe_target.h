@@ -7,7 +7,8 @@ namespace gw::cli {
 
 // Writes like AtomicFileTarget (a temporary file beside the path, moved over it on Commit), and
 // removes the temporary file when SIGINT, SIGTERM or SIGHUP stops the process before that; the
-// process then ends by the same signal. One such target may be open at a time.
+// process then ends by the same signal. The signals' former handling comes back once the target
+// is committed or abandoned. One such target may be open at a time.
 class StopSafeTarget final : public OutputTarget {
  public:
   explicit StopSafeTarget(std::string path);
