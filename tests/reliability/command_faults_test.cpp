@@ -273,8 +273,7 @@ TEST_F(CommandFaultsTest, AHugeAdvanceIsRefusedWithoutDrawingIt) {
 
 // A user who stops a long export (Ctrl-C, or the system ending the process) keeps the previous
 // file, and the folder gets no half-written temporary file either. An interrupted export used to
-// leave its temporary (16 MB of a size-64 export) beside the output; until the command removes it
-// when it is stopped, this test fails.
+// leave its temporary (16 MB of a size-64 export) beside the output.
 TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
   if (!fs::exists(kZenHei)) GTEST_SKIP() << kZenHei << " is not installed";
   const fs::path written = out / "Stopped_64.c";
@@ -312,8 +311,7 @@ TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
 
 // A text file without end (or one of gigabytes, picked by mistake) holds no more codes than the
 // 7806 an export can select. The command used to read it whole: under the memory cap it died of
-// an uncaught std::bad_alloc (status 134), without the cap it takes every byte of memory. Until it
-// stops reading at a sane size with a message, this test fails.
+// an uncaught std::bad_alloc (status 134), without the cap it takes every byte of memory.
 TEST_F(CommandFaultsTest, AnEndlessTextFileEndsWithAMessage) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
   std::vector<std::string> arguments = ExportArguments(kDejaVu);
