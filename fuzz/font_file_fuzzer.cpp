@@ -2,8 +2,9 @@
 // each gives a clear error (exit status 1) or a correct export, never a crash or a hang, and a
 // failed command leaves the previous file at the output path as it was.
 //
-// The input is the whole font file. Its size picks the height (character or cell) and hinting,
-// so every seed runs in several setups as the fuzzer grows and shrinks it.
+// The input is the whole font file. Its size picks the height (1, 7, 16 or 255 pixels, of the
+// character or of the cell) and the hinting, so every seed runs in several setups as the fuzzer
+// grows and shrinks it.
 // GW_FUZZ_COMPILE_EVERY=N compiles every Nth successful export (default 200; 1 = every one).
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ namespace fs = std::filesystem;
 constexpr const char* kTypedGbk = "A z~\xB0\xA1\xD6\xD0\xA1\xA1\xF7\xFE";
 constexpr const char* kTypedUtf8 = "A z~\xE5\x95\x8A\xE4\xB8\xAD\xE3\x80\x80\xE9\xBD\x84";
 constexpr const char* kPrevious = "previous export\n";
+constexpr const char* kSurfaceFontName = "Fuzz_16";
 
 struct Tally {
   long opened = 0, refused = 0, exported = 0, commandRuns = 0, commandExports = 0, commandFailures = 0,
@@ -121,7 +123,7 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
   BufferTarget target;
   bool exported;
   {
-    RunScope scope(*surface, host, "Fuzz_16");
+    RunScope scope(*surface, host, kSurfaceFontName);
     SetCharsFromText(kTypedGbk);
     exported = RunExport(target);
   }
@@ -141,13 +143,14 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
   if (ShouldCompile()) {
     const fs::path file = Scratch() / "surface.c";
     std::ofstream(file, std::ios::binary) << target.bytes;
-    CheckWalk(file, "Fuzz_16", *surface);
+    CheckWalk(file, kSurfaceFontName, *surface);
   }
 }
 
 void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight) {
   const fs::path out = Scratch() / "out";
   const fs::path written = out / ("Fuzz_" + std::to_string(pixels) + ".c");
+  for (const std::string& name : Entries(out)) fs::remove_all(out / name);
   std::ofstream(written, std::ios::binary) << kPrevious;
   std::vector<std::string> args = {"glyphwright", "--font", fontFile.string(), cellHeight ? "--cell-height" : "--size",
                                    std::to_string(pixels), "--name", "Fuzz", "--text", kTypedUtf8,
@@ -188,7 +191,9 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     std::ofstream out(fontFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const int pixels = 16;
+  // The smallest and largest sizes the command accepts, and two between them.
+  constexpr int kSizes[] = {16, 1, 255, 7};
+  const int pixels = kSizes[size / 6 % 4];
   const bool cellHeight = size % 2;
   const auto hinting = static_cast<cli::Hinting>(size / 2 % 3);
   ThroughSurface(fontFile, cellHeight ? pixels : -pixels, hinting);
