@@ -39,8 +39,21 @@ unsigned CodeOf(std::string_view gbkText) {
   return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
 }
 
+// FreeType's own description of an error code; its library may be built without them.
+const char* DescriptionOf(FT_Error error) {
+  if (const char* text = FT_Error_String(error)) return text;
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(error)) {
+#define FT_ERRORDEF(e, v, s) \
+  case v:                    \
+    return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  return nullptr;
+}
+
 std::string ErrorText(const std::string& what, FT_Error error) {
-  const char* text = FT_Error_String(error);
+  const char* text = DescriptionOf(error);
   return what + " (FreeType error " + std::to_string(error) +
          (text ? std::string(": ") + text : "") + ")";
 }

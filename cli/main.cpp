@@ -205,6 +205,8 @@ int Run(const Options& options) {
   const auto surface = FreeTypeSurface::Open(setup, &error);
   if (!surface) return Fail(error);
   if (faceName.empty()) faceName = surface->familyName();
+  // A font file without a family name is named after the file.
+  if (faceName.empty()) faceName = std::filesystem::path(setup.file).stem().string();
 
   std::string nameGbk;
   const std::string name = options.name.value_or(faceName);

@@ -217,6 +217,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--font", "TINY", "--text", "\xED\xA0\x80"}, 2, "not valid UTF-8 (at byte 0)"},
       {{"--font", "/nonexistent/font.ttf"}, 1, "cannot read the font file '/nonexistent/font.ttf'"},
       {{"--font", "TINY:3"}, 1, "as a font (face 3)"},
+      {{"--font", GW_GLYPHWRIGHT}, 1, "as a font (face 0) (FreeType error 2: unknown file format)"},
       {{"--font", "TINY", "--text-file", "/nonexistent.txt"}, 1, "cannot read the text file"},
       {{"--font", "TINY", "--output-dir", "/nonexistent-dir"},
        1,
@@ -418,6 +419,17 @@ TEST_F(GlyphwrightTest, AStoppedExportEndsByItsSignalAndAnIgnoredOneFinishes) {
     }
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{written}) << "signal " << c.signalNumber;
   }
+}
+
+TEST_F(GlyphwrightTest, AFontFileWithoutAFamilyNameIsNamedAfterTheFile) {
+  std::string bdf = ReadAll(tiny_);
+  const std::size_t family = bdf.find("FAMILY_NAME");
+  ASSERT_NE(family, std::string::npos);
+  bdf.erase(family, bdf.find('\n', family) + 1 - family);
+  std::ofstream(dir_ / "no-family.bdf", std::ios::binary) << bdf;
+  const Outcome run = Run({"--font", "no-family.bdf", "--text", "A", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir_ / "no_family_16.c")) << testing::PrintToString(FilesInDir());
 }
 
 }  // namespace
