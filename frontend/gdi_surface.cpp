@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gbk_text.h"
+#include "glyph_records.h"
 
 namespace gw::win {
 
@@ -92,7 +93,9 @@ void GdiGlyphSurface::DrawText(std::string_view gbkText) {
   const std::wstring text = WideFromGbk(gbkText);
   SIZE extent{};
   GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent);
-  EnsureSize(extent.cx, extent.cy);
+  // The engine reads no more of a cell than the target can hold, so a huge extent from a broken
+  // font never makes the bitmap grow beyond that.
+  EnsureSize(std::min<int>(extent.cx, kMaxGlyphWidth), std::min<int>(extent.cy, kMaxGlyphHeight));
   PatBlt(dc_, 0, 0, std::min<int>(extent.cx, width_), std::min<int>(extent.cy, height_), WHITENESS);
   TextOutW(dc_, 0, 0, text.c_str(), static_cast<int>(text.size()));
   GdiFlush();

@@ -36,6 +36,7 @@ const wchar_t* const kExportedCaption = L"成功导出!";
 const wchar_t* const kOpenFailedText = L"找开文件失败";
 const wchar_t* const kFailedCaption = L"failed";
 const wchar_t* const kNothingSelectedText = L"没有可导出的字符!";
+const wchar_t* const kGlyphTooWideText = L"字符宽度超过255像素, 无法导出!";
 
 // The face the tests choose (Wine maps it to WenQuanYi Zen Hei) and the size giving 16 px.
 const wchar_t* const kTestFace = L"宋体";
@@ -203,9 +204,14 @@ void ChooseFont(HWND main, const wchar_t* face, const wchar_t* size,
   } else {
     const bool faceListed = SelectInList(dialog, kFontFaceList, face);
     Check(faceListed, "the font dialog lists " + Quote(face) + "; it lists " + ListedFaces(dialog));
-    const bool sizeListed = SelectInList(dialog, kFontSizeList, size);
-    SendMessageW(GetDlgItem(dialog, kFontSizeList), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(size));
-    Check(sizeListed, "the font dialog lists the size " + Quote(size));
+    // A size the list lacks is typed into its field, as a user would.
+    if (!SelectInList(dialog, kFontSizeList, size)) {
+      const HWND sizes = GetDlgItem(dialog, kFontSizeList);
+      SendMessageW(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      SendMessageW(sizes, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(size));
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFontSizeList, CBN_EDITCHANGE),
+                   reinterpret_cast<LPARAM>(sizes));
+    }
     Click(dialog, IDOK);
   }
   Check(WaitUntilGone(dialog, kDialogTimeoutMs), "the font dialog closed");
@@ -222,7 +228,11 @@ HWND OpenCustom(HWND main, const wchar_t* shot = nullptr) {
 LRESULT CheckBoxState(HWND custom) { return SendDlgItemMessageW(custom, 1005, BM_GETSTATE, 0, 0); }
 
 void CloseMainWithEscape(HWND main) {
+  // The focus may have stayed with a closed window; put it into the name field first.
+  const HWND field = GetDlgItem(main, 1002);
+  SendMessageW(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
   const HWND focus = FocusOf(main);
+  Check(focus == field, "the name field took the focus");
   PressKey(focus ? focus : main, VK_ESCAPE);
   Check(WaitUntilGone(main, kDialogTimeoutMs), "Esc closed the main dialog");
 }
@@ -445,6 +455,24 @@ void LargeFont() {
   CloseMainWithEscape(main);
 }
 
+// A cell wider than the target can hold is refused; the surface does not grow beyond what the
+// engine reads, and nothing is written.
+void TooLarge() {
+  const HWND main = WaitMain();
+  if (!main) return;
+  ChooseFont(main, kTestFace, L"200");
+  ExpectNoMessage("a table face chosen at 200 points");
+  SetName(main, L"Huge");
+  const HWND custom = OpenCustom(main);
+  if (!custom) return;
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"啊"));
+  Click(custom, IDOK);
+  ExpectMessage(kFailedCaption, kGlyphTooWideText, "custom export of a 267 px wide glyph");
+  ExpectNoMessage("custom export of a 267 px wide glyph");
+  Check(GeneratedFiles().empty(), "nothing is written for a cell the target can't hold");
+  CloseMainWithEscape(main);
+}
+
 void OpenFailure() {
   CreateDirectoryA("Blocked_16.c", nullptr);
   const HWND main = WaitMain();
@@ -480,6 +508,7 @@ const Scenario kScenarios[] = {
     {"first_use", FirstUse, 2},           {"export_all", ExportAll, 1},
     {"custom_exports", CustomExports, 1}, {"open_failure", OpenFailure, 1},
     {"large_font", LargeFont, 1},         {"chinese_face", ChineseFace, 1},
+    {"too_large", TooLarge, 1},
 };
 
 DWORD WINAPI Watchdog(LPVOID) {
@@ -502,7 +531,17 @@ int Run(const std::string& name) {
     Check(GetACP() == std::strtoul(codePage, nullptr, 10),
           "the system code page is " + std::to_string(GetACP()) + ", expected " + codePage);
   CheckExportsRefuse("before the dialog opened");
-  std::thread script(scenario->script);
+  std::thread script([scenario] {
+    scenario->script();
+    // After a failed step, close whatever is still open so that the process ends.
+    while (const HWND main = WaitForDialog(IsMainDialog, 3000)) {
+      while (WaitForDialog(IsMessageBox, 200)) AnswerMessageBox(200);
+      if (const HWND custom = WaitForDialog(IsCustomDialog, 200))
+        PostMessageW(custom, WM_COMMAND, IDCANCEL, 0);
+      PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+      WaitUntilGone(main, kDialogTimeoutMs);
+    }
+  });
   for (int opening = 0; opening < scenario->dialogOpenings; ++opening)
     Check(g_driver.show(), "ShowGenFontHZDlg returns true");
   script.join();
