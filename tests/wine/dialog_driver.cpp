@@ -415,6 +415,34 @@ void CustomExports() {
   CloseMainWithEscape(main);
 }
 
+// The typed text counts up to 8999 GBK bytes: a character that would pass that is left out.
+void LongText() {
+  const HWND main = WaitMain();
+  if (!main) return;
+  ChooseFont(main, kTestFace, kTestPointSize);
+  ExpectNoMessage("a table face chosen");
+  SetName(main, L"Long");
+  const std::wstring fill(4499, L'啊');  // 8998 bytes
+  const struct {
+    std::wstring text;
+    std::vector<unsigned> codes;
+  } cases[] = {
+      {fill + L"A", {0x41, 0xB0A1}},  // 8999 bytes: all of it
+      {fill + L"吖", {0xB0A1}},       // 9000 bytes: the last character does not fit
+      {fill + L"AB", {0x41, 0xB0A1}},
+  };
+  for (const auto& entry : cases) {
+    const HWND custom = OpenCustom(main);
+    if (!custom) return;
+    // The field holds 30000 characters by default, far more than is taken from it.
+    SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
+    Click(custom, IDOK);
+    ExpectMessage(kExportedCaption, kExportedText, "custom export of a long text");
+    CheckRecords("Long_16.c", "Long_16", entry.codes);
+  }
+  CloseMainWithEscape(main);
+}
+
 // A Chinese face that the name table does not know is refused at once and at each export, until
 // a Latin name is typed.
 void ChineseFace() {
@@ -508,7 +536,7 @@ const Scenario kScenarios[] = {
     {"first_use", FirstUse, 2},           {"export_all", ExportAll, 1},
     {"custom_exports", CustomExports, 1}, {"open_failure", OpenFailure, 1},
     {"large_font", LargeFont, 1},         {"chinese_face", ChineseFace, 1},
-    {"too_large", TooLarge, 1},
+    {"too_large", TooLarge, 1},           {"long_text", LongText, 1},
 };
 
 DWORD WINAPI Watchdog(LPVOID) {

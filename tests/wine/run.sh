@@ -113,7 +113,7 @@ cp "$build/win64/Glyphwright.dll" "$drivers/"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-scenarios=(first_use export_all custom_exports open_failure large_font chinese_face too_large)
+scenarios=(first_use export_all custom_exports open_failure large_font chinese_face too_large long_text)
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   case $locale in zh_CN.*) code_page=936 ;; *) code_page=1252 ;; esac
   for scenario in "${scenarios[@]}"; do
