@@ -113,22 +113,31 @@ struct FreeTypeSurface::State {
   }
 
   void Blit(const FT_Bitmap& bitmap, int left, int top) {
+    // A broken font can leave a glyph with rows and columns but no pixels (a BDF glyph whose
+    // bitmap lines are missing), or with rows shorter than its width says: nothing to copy.
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    const unsigned rowBytes = mono ? (bitmap.width + 7) / 8 : bitmap.width;
+    const long pitch = bitmap.pitch;
+    if (!bitmap.buffer || bitmap.rows == 0 || rowBytes == 0 ||
+        static_cast<unsigned long>(std::labs(pitch)) < rowBytes) {
+      return;
+    }
+    // Row 0 is the top row; a negative pitch means the rows are stored bottom first.
+    const unsigned char* topRow =
+        pitch >= 0 ? bitmap.buffer : bitmap.buffer - pitch * static_cast<long>(bitmap.rows - 1);
     const int x0 = left;
     const int y0 = ascent - top;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       const int y = y0 + static_cast<int>(row);
       if (y < 0 || y >= cellRows) continue;
-      const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+      const unsigned char* source = topRow + static_cast<long>(row) * pitch;
       std::uint8_t* target = cell.data() + static_cast<long>(y) * cellWidth;
       for (unsigned column = 0; column < bitmap.width; ++column) {
         const int x = x0 + static_cast<int>(column);
         if (x < 0 || x >= cellWidth) continue;
-        bool ink = false;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-          ink = source[column >> 3] & (0x80 >> (column & 7));
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-          ink = source[column] + 1 >= bitmap.num_grays;  // only fully covered pixels are black
-        }
+        const bool ink = mono ? (source[column >> 3] & (0x80 >> (column & 7))) != 0
+                              : source[column] + 1 >= bitmap.num_grays;  // only full coverage
         if (ink) target[x] = 1;
       }
     }

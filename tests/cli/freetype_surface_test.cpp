@@ -293,6 +293,25 @@ TEST(FreeTypeSurfaceDeathTest, AGlyphFarLargerThanTheEngineReadsIsNotDrawnWhole)
   EXPECT_EXIT(drawHugeGlyphs(), ::testing::ExitedWithCode(0), "");
 }
 
+// A BDF font cut about by the font-file fuzzer: FreeType opens it, yet its default glyph (drawn for
+// every code it lacks) has rows and columns, no pixel buffer and rows of 0 bytes. Every code draws
+// what pixels there are without reading memory that isn't there.
+TEST(FreeTypeSurfaceTest, ABrokenBitmapFontDrawsOnlyThePixelsItHas) {
+  const std::string font = std::string(GW_TEST_DATA_DIR) + "/broken_bitmap.bdf";
+  for (const int lfHeight : {-1, -16, 255}) {
+    std::string error;
+    auto surface = FreeTypeSurface::Open(SurfaceSetup{font, 0, lfHeight, Hinting::kFont}, &error);
+    ASSERT_TRUE(surface) << error;
+    for (unsigned code = 0x20; code <= 0x7F; ++code) DrawnRows(*surface, code);
+    // 中 and 啊 keep their bitmaps.
+    for (unsigned code : {0xD6D0u, 0xB0A1u}) {
+      int ink = 0;
+      for (const std::string& row : DrawnRows(*surface, code)) ink += std::count(row.begin(), row.end(), 'X');
+      EXPECT_GT(ink, 0) << std::hex << code;
+    }
+  }
+}
+
 TEST(GbkTest, TextsConvertCharacterByCharacter) {
   GbkText text;
   ASSERT_TRUE(TextToGbk("A啊😀b€", &text));

@@ -432,5 +432,14 @@ TEST_F(GlyphwrightTest, AFontFileWithoutAFamilyNameIsNamedAfterTheFile) {
   EXPECT_TRUE(fs::exists(dir_ / "no_family_16.c")) << testing::PrintToString(FilesInDir());
 }
 
+// The broken BDF font of the surface tests (a default glyph without pixels) exports whole.
+TEST_F(GlyphwrightTest, ABrokenBitmapFontExportsThePixelsItHas) {
+  const std::string font = std::string(GW_TEST_DATA_DIR) + "/broken_bitmap.bdf";
+  const Outcome run = Run({"--font", font, "--size", "16", "--name", "Broken", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectFileMatchesSurface(dir_ / "Broken_16.c", "Broken_16", SurfaceSetup{font, 0, -16, Hinting::kFont},
+                           7710);
+}
+
 }  // namespace
 }  // namespace gw::cli
