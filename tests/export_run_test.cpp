@@ -13,6 +13,7 @@
 #include "code_selection.h"
 #include "export_fixture.h"
 #include "export_state.h"
+#include "test_files.h"
 
 namespace gw {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ExportFixture;
 using test::MemoryTarget;
+using test::ReadFile;
+using test::WriteFile;
 
 class ExportRunTest : public ExportFixture {
  protected:
@@ -46,17 +49,6 @@ class ExportRunTest : public ExportFixture {
   }
   fs::path folder;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // Lets the real file target fail its writes once a byte budget is spent.
 class FailingFileTarget : public AtomicFileTarget {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "ccheck.h"
+#include "test_files.h"
 
 namespace gw {
 namespace {
@@ -27,16 +28,8 @@ const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // No command of these tests needs more than a few seconds, even in a sanitizer build.
 constexpr unsigned kCommandSeconds = 60;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;

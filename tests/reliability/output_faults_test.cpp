@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "test_files.h"
 #include "code_selection.h"
 #include "export_fixture.h"
 #include "export_run.h"
@@ -26,16 +27,8 @@ using test::ExportFixture;
 
 const std::string kPrevious = "/* the previous export */\n";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // Every entry below the folder: its kind, and a file's bytes or a link's target.
 using Snapshot = std::map<std::string, std::string>;
