@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "code_selection.h"
 #include "export_state.h"
 #include "glyph_records.h"
 #include "line_writer.h"
+#include "rendering_order.h"
 #include "text_format.h"
 
 namespace gw {
@@ -26,12 +26,12 @@ std::string EntryLine(int first, int second, const GlyphMetrics& metrics, int nu
          std::to_string(number) + " */";
 }
 
-// False when the code is too wide for the table.
-bool WriteEntry(int first, int second, int number) {
-  const int width = MeasuredWidth(first, second);
-  if (width > kMaxGlyphWidth) return false;
-  WriteLine(EntryLine(first, second, MetricsForWidth(width), number));
-  return true;
+GlyphOutcome WriteEntry(int first, int second, int number) {
+  const TextExtent extent = g_surface->MeasureText(CodeText(first, second));
+  if (!extent.measured) return GlyphOutcome::kNotMeasured;
+  if (extent.width > kMaxGlyphWidth) return GlyphOutcome::kTooWide;
+  WriteLine(EntryLine(first, second, MetricsForWidth(extent.width), number));
+  return GlyphOutcome::kWritten;
 }
 
 }  // namespace
@@ -49,21 +49,19 @@ GlyphMetrics GetCharMetricsHZ(int first, int second) {
   return MetricsForWidth(MeasuredWidth(first, second));
 }
 
-bool WriteCharInfoHZ() {
+GlyphOutcome WriteCharInfoTable() {
   WriteLine("GUI_FLASH const GUI_CHARINFO GUI_FontHZ" + g_fontName + "_CharInfo[] = {");
-  int number = 0;
-  for (int code = kFirstAscii; code <= kLastAscii; ++code) {
-    if (IsAscSelected(code) && !WriteEntry(code, 0, number++)) return false;
-  }
-  number = 96;  // two-byte entries are numbered from 96 whatever precedes them
-  for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
-    if (IsSkippedRow(lead)) continue;
-    for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-      if (IsHzSelected(lead, trail) && !WriteEntry(lead, trail, number++)) return false;
-    }
+  int singleByteNumber = 0;
+  int twoByteNumber = 96;  // two-byte entries are numbered from 96 whatever precedes them
+  for (const GlyphCode& code : RenderingOrder()) {
+    int& number = code.isSingleByte() ? singleByteNumber : twoByteNumber;
+    const GlyphOutcome outcome = WriteEntry(code.first, code.second, number++);
+    if (outcome != GlyphOutcome::kWritten) return outcome;
   }
   WriteLine("};\n");
-  return true;
+  return GlyphOutcome::kWritten;
 }
+
+bool WriteCharInfoHZ() { return WriteCharInfoTable() == GlyphOutcome::kWritten; }
 
 }  // namespace gw

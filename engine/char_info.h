@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "glyph_records.h"
+
 namespace gw {
 
 struct GlyphMetrics {
@@ -15,7 +17,10 @@ struct GlyphMetrics {
 GlyphMetrics MetricsForWidth(int width);
 // Measures the code on the surface; draws nothing.
 GlyphMetrics GetCharMetricsHZ(int first, int second);
-// False when a code measures wider than the target's byte field holds.
+// Writes the table; refuses a code that can't be measured or measures wider than the target's
+// byte field holds (kTooWide, kNotMeasured), leaving the table unfinished.
+GlyphOutcome WriteCharInfoTable();
+// The same, true when the table was written whole.
 bool WriteCharInfoHZ();
 
 }  // namespace gw

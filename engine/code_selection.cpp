@@ -5,16 +5,17 @@
 #include <string>
 
 #include "export_state.h"
+#include "gbk_code_table.h"
+#include "rendering_order.h"
 
 namespace gw {
 
 CodeSelection g_codeSelection;
+Charset g_charset = Charset::kGb2312;
 
 namespace {
 
-bool IsBitSet(int index) {
-  return (g_codeSelection.words[index / 32] >> (index % 32)) & 1u;
-}
+bool IsBitSet(int index) { return (g_codeSelection.words[index / 32] >> (index % 32)) & 1u; }
 
 void SetBit(int index) { g_codeSelection.words[index / 32] |= 1u << (index % 32); }
 
@@ -37,6 +38,38 @@ int CountSelectedBelow(int index) {
     count += std::popcount(g_codeSelection.words[index / 32] & mask);
   }
   return count;
+}
+
+constexpr int kGbkTrailsPerLead = kLastGbkTrail - kFirstGbkTrail + 1;
+constexpr int kGbkPositions = (kLastGbkLead - kFirstGbkLead + 1) * kGbkTrailsPerLead;
+
+// One bit per GBK two-byte position, for the assigned codes and for the selected ones.
+using GbkBits = std::array<std::uint32_t, (kGbkPositions + 31) / 32>;
+GbkBits g_gbkSelection{};
+
+bool IsGbkPair(std::uint8_t lead, std::uint8_t trail) {
+  return lead >= kFirstGbkLead && lead <= kLastGbkLead && trail >= kFirstGbkTrail &&
+         trail <= kLastGbkTrail && trail != 0x7F;
+}
+
+int GbkIndex(std::uint8_t lead, std::uint8_t trail) {
+  return (lead - kFirstGbkLead) * kGbkTrailsPerLead + (trail - kFirstGbkTrail);
+}
+
+bool TestBit(const GbkBits& bits, int index) { return (bits[index / 32] >> (index % 32)) & 1u; }
+
+const GbkBits& GbkAssigned() {
+  static const GbkBits assigned = [] {
+    GbkBits bits{};
+    for (const GbkRun& run : kGbkAssignedRuns) {
+      for (int trail = run.firstTrail; trail <= run.lastTrail; ++trail) {
+        const int index = GbkIndex(run.lead, static_cast<std::uint8_t>(trail));
+        bits[index / 32] |= 1u << (index % 32);
+      }
+    }
+    return bits;
+  }();
+  return assigned;
 }
 
 }  // namespace
@@ -88,10 +121,48 @@ bool SetCharsFromText(std::string_view gbkText) {
 
 void SelectAll() { g_codeSelection.words.fill(0xFFFFFFFFu); }
 
-void ClearAll() { g_codeSelection.words.fill(0); }
+void ClearAll() {
+  g_codeSelection.words.fill(0);
+  g_gbkSelection.fill(0);
+}
 
 int SkippedRowCorrection() { return GetCharOrdinal(0xB0, 0xA1) - GetCharOrdinal(0xA9, 0xFF); }
 
-int RenderedCodeCount() { return GetCharOrdinal(0xF7, 0xFF) - SkippedRowCorrection(); }
+bool IsGbkAssigned(std::uint8_t lead, std::uint8_t trail) {
+  return IsGbkPair(lead, trail) && TestBit(GbkAssigned(), GbkIndex(lead, trail));
+}
+
+bool IsGbkSelected(std::uint8_t lead, std::uint8_t trail) {
+  return IsGbkPair(lead, trail) && TestBit(g_gbkSelection, GbkIndex(lead, trail));
+}
+
+bool SelectGbkCode(std::uint8_t lead, std::uint8_t trail) {
+  if (!IsGbkAssigned(lead, trail)) return false;
+  const int index = GbkIndex(lead, trail);
+  g_gbkSelection[index / 32] |= 1u << (index % 32);
+  return true;
+}
+
+void SelectAllGbk() {
+  g_gbkSelection = GbkAssigned();
+  SetAscRange(kFirstAscii, kLastAscii);
+}
+
+void SetGbkCharsFromText(std::string_view gbkText) {
+  for (std::size_t pos = 0; pos < gbkText.size(); ++pos) {
+    const auto byte = static_cast<std::uint8_t>(gbkText[pos]);
+    if (byte >= kFirstAscii && byte <= kLastAscii) {
+      SetBit(AscIndex(byte));
+      continue;
+    }
+    if (!IsGbkLead(byte) || pos + 1 >= gbkText.size()) continue;
+    const auto trail = static_cast<std::uint8_t>(gbkText[pos + 1]);
+    if (!IsGbkTrail(trail)) continue;
+    ++pos;  // one GBK character, consumed whole
+    SelectGbkCode(byte, trail);
+  }
+}
+
+int RenderedCodeCount() { return static_cast<int>(RenderingOrder().size()); }
 
 }  // namespace gw

@@ -42,7 +42,31 @@ void ClearAll();
 
 // Selected positions of the rows 0xAA..0xAF, which the table and the ranges leave out.
 int SkippedRowCorrection();
-// Codes an export renders: selected single-byte codes and grid codes outside the skipped rows.
+
+// Which two-byte codes an export covers. The dialogs always export GB2312; the command line may
+// ask for every code GBK assigns, which the target reaches by the same lead * 256 + trail.
+enum class Charset { kGb2312, kGbk };
+extern Charset g_charset;
+
+// GBK's two-byte codes: lead 0x81..0xFE, trail 0x40..0xFE (0x7F never). Their selection is kept
+// apart from the GB2312 positions above, which serve single-byte codes in both charsets.
+inline constexpr std::uint8_t kFirstGbkLead = 0x81;
+inline constexpr std::uint8_t kLastGbkLead = 0xFE;
+inline constexpr std::uint8_t kFirstGbkTrail = 0x40;
+inline constexpr std::uint8_t kLastGbkTrail = 0xFE;
+
+// True for the two-byte codes GBK gives a character (user-defined areas left out).
+bool IsGbkAssigned(std::uint8_t lead, std::uint8_t trail);
+bool IsGbkSelected(std::uint8_t lead, std::uint8_t trail);
+// Selects an assigned code; false (nothing selected) for any other pair.
+bool SelectGbkCode(std::uint8_t lead, std::uint8_t trail);
+// Every code GBK assigns, and the 96 single-byte codes.
+void SelectAllGbk();
+// Selects the printable ASCII and the assigned GBK characters of a GBK text.
+void SetGbkCharsFromText(std::string_view gbkText);
+
+// Codes an export renders: selected single-byte codes, then the selected two-byte codes of the
+// charset (GB2312's skipped rows left out).
 int RenderedCodeCount();
 
 }  // namespace gw

@@ -11,36 +11,30 @@
 #include "glyph_records.h"
 #include "line_writer.h"
 #include "range_chain.h"
+#include "rendering_order.h"
 
 namespace gw {
 
 namespace {
 
-enum class RunOutcome { kComplete, kGlyphTooWide, kBadGlyphHeight, kWriteFailed };
+enum class RunOutcome { kComplete, kGlyphTooWide, kBadGlyphHeight, kNotMeasured, kWriteFailed };
 
 // Renders every selected code in rendering order; stops early once the output has failed.
 RunOutcome RenderGlyphs() {
   int position = 0;
-  auto render = [&position](int first, int second) {
-    switch (WriteGlyphRecord(first, second)) {
-      case GlyphOutcome::kTooWide: return RunOutcome::kGlyphTooWide;
-      case GlyphOutcome::kBadHeight: return RunOutcome::kBadGlyphHeight;
-      case GlyphOutcome::kWritten: break;
+  for (const GlyphCode& code : RenderingOrder()) {
+    switch (WriteGlyphRecord(code.first, code.second)) {
+      case GlyphOutcome::kTooWide:
+        return RunOutcome::kGlyphTooWide;
+      case GlyphOutcome::kBadHeight:
+        return RunOutcome::kBadGlyphHeight;
+      case GlyphOutcome::kNotMeasured:
+        return RunOutcome::kNotMeasured;
+      case GlyphOutcome::kWritten:
+        break;
     }
     g_host->SetProgressPosition(++position);
-    return OutputFailed() ? RunOutcome::kWriteFailed : RunOutcome::kComplete;
-  };
-  for (int code = kFirstAscii; code <= kLastAscii; ++code) {
-    if (!IsAscSelected(code)) continue;
-    if (const RunOutcome outcome = render(code, 0); outcome != RunOutcome::kComplete) return outcome;
-  }
-  for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
-    if (IsSkippedRow(lead)) continue;
-    for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-      if (!IsHzSelected(lead, trail)) continue;
-      if (const RunOutcome outcome = render(lead, trail); outcome != RunOutcome::kComplete)
-        return outcome;
-    }
+    if (OutputFailed()) return RunOutcome::kWriteFailed;
   }
   return RunOutcome::kComplete;
 }
@@ -50,7 +44,14 @@ RunOutcome WriteSections(int renderedCount) {
   WriteLine(IncludeBlockText(g_fontName));
   g_host->SetProgressRange(renderedCount);
   if (const RunOutcome outcome = RenderGlyphs(); outcome != RunOutcome::kComplete) return outcome;
-  if (!WriteCharInfoHZ()) return RunOutcome::kGlyphTooWide;
+  switch (WriteCharInfoTable()) {
+    case GlyphOutcome::kTooWide:
+      return RunOutcome::kGlyphTooWide;
+    case GlyphOutcome::kNotMeasured:
+      return RunOutcome::kNotMeasured;
+    default:
+      break;
+  }
   WriteFontHZ(BuildPropListHZ());
   return RunOutcome::kComplete;
 }
@@ -86,6 +87,7 @@ bool RunExport(OutputTarget& target) {
   }
   if (outcome == RunOutcome::kGlyphTooWide) return Refuse(target, kGlyphTooWideMessage);
   if (outcome == RunOutcome::kBadGlyphHeight) return Refuse(target, kGlyphHeightMessage);
+  if (outcome == RunOutcome::kNotMeasured) return Refuse(target, kNotMeasuredMessage);
   if (!EndOutput() || !target.Commit()) return Refuse(target, kWriteFailedMessage);
   return true;
 }

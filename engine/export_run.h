@@ -12,6 +12,7 @@ inline constexpr const char* kWriteFailedMessage = "写入文件失败";
 inline constexpr const char* kNothingSelectedMessage = "没有可导出的字符!";
 inline constexpr const char* kGlyphTooWideMessage = "字符宽度超过255像素, 无法导出!";
 inline constexpr const char* kGlyphHeightMessage = "字符高度必须在1到255像素之间, 无法导出!";
+inline constexpr const char* kNotMeasuredMessage = "无法测量字符的大小, 无法导出!";
 inline constexpr const char* kOutOfMemoryMessage = "内存不足, 无法导出!";
 
 // Exports into the output path; false (after a message) when nothing was written there.

@@ -43,6 +43,7 @@ GlyphOutcome WriteGlyphRecord(int first, int second) {
   const std::string text = CodeText(first, second);
   g_surface->DrawText(text);
   const TextExtent extent = g_surface->MeasureText(text);
+  if (!extent.measured) return GlyphOutcome::kNotMeasured;
   const int width = std::max(extent.width, 0);
   const int height = extent.height;
   if (width > kMaxGlyphWidth) return GlyphOutcome::kTooWide;

@@ -7,7 +7,7 @@ namespace gw {
 inline constexpr int kMaxGlyphWidth = 255;
 inline constexpr int kMaxGlyphHeight = 255;
 
-enum class GlyphOutcome { kWritten, kTooWide, kBadHeight };
+enum class GlyphOutcome { kWritten, kTooWide, kBadHeight, kNotMeasured };
 
 // Draws, measures and reads back one code and writes its record; sets the cell height.
 GlyphOutcome WriteGlyphRecord(int first, int second);

@@ -9,6 +9,7 @@ namespace gw {
 struct TextExtent {
   int width = 0;
   int height = 0;
+  bool measured = true;  // false when the platform could not measure the text at all
 };
 
 // A code's text is its GBK bytes: one byte, or a lead byte and a trail byte.
@@ -21,7 +22,8 @@ class GlyphSurface {
   virtual TextExtent MeasureText(std::string_view gbkText) = 0;
   // True where the last drawn text left pure black ink.
   virtual bool IsInk(int x, int y) = 0;
-  // Fills ink[0..width) for row y with 1 (ink) or 0; surfaces override it when a row read is cheaper.
+  // Fills ink[0..width) for row y with 1 (ink) or 0; surfaces override it when a row read is
+  // cheaper.
   virtual void ReadRow(int y, int width, std::uint8_t* ink) {
     for (int x = 0; x < width; ++x) ink[x] = IsInk(x, y) ? 1 : 0;
   }

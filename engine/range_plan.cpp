@@ -1,45 +1,32 @@
-// Range planning over the selection; rows are never joined and skipped rows take no part.
+// Range planning: runs never cross a lead byte, so a row's last code always closes its range.
 #include "range_plan.h"
 
-#include "code_selection.h"
+#include <algorithm>
 
 namespace gw {
 
 namespace {
 
-// Scans codes first..last downwards (first > last) and appends each maximal run.
-template <typename IsSelected, typename EntryOf>
-void AppendRuns(int lead, int highest, int lowest, IsSelected isSelected, EntryOf entryOf,
-                std::vector<CodeRange>& ranges) {
-  int runTop = 0;
-  for (int code = highest; code >= lowest - 1; --code) {
-    const bool selected = code >= lowest && isSelected(code);
-    if (selected && !runTop) runTop = code;
-    if (!selected && runTop) {
-      ranges.push_back({lead, code + 1, runTop, entryOf(code + 1)});
-      runTop = 0;
-    }
-  }
-}
+int LeadOf(const GlyphCode& code) { return code.isSingleByte() ? 0 : code.first; }
+int LowByteOf(const GlyphCode& code) { return code.isSingleByte() ? code.first : code.second; }
 
 }  // namespace
 
-std::vector<CodeRange> PlanRanges() {
+std::vector<CodeRange> PlanRanges(const std::vector<GlyphCode>& renderingOrder) {
   std::vector<CodeRange> ranges;
-  const int correction = SkippedRowCorrection();
-  for (int lead = kLastLead; lead >= kFirstLead; --lead) {
-    if (IsSkippedRow(lead)) continue;
-    AppendRuns(
-        lead, kLastTrail, kFirstTrail, [lead](int trail) { return IsHzSelected(lead, trail); },
-        [lead, correction](int low) {
-          return GetCharOrdinal(lead, low) - (lead >= 0xB0 ? correction : 0);
-        },
-        ranges);
+  for (std::size_t entry = 0; entry < renderingOrder.size(); ++entry) {
+    const GlyphCode& code = renderingOrder[entry];
+    CodeRange* open = ranges.empty() ? nullptr : &ranges.back();
+    if (open && open->lead == LeadOf(code) && open->high + 1 == LowByteOf(code)) {
+      open->high = LowByteOf(code);
+      continue;
+    }
+    ranges.push_back({LeadOf(code), LowByteOf(code), LowByteOf(code), static_cast<int>(entry)});
   }
-  AppendRuns(
-      0, kLastAscii, kFirstAscii, [](int code) { return IsAscSelected(code); },
-      [](int low) { return GetCharOrdinal(low, 0); }, ranges);
+  std::reverse(ranges.begin(), ranges.end());
   return ranges;
 }
+
+std::vector<CodeRange> PlanRanges() { return PlanRanges(RenderingOrder()); }
 
 }  // namespace gw

@@ -17,6 +17,7 @@ bool MemoryTarget::Write(std::string_view data) {
 }
 
 void ExportFixture::SetUp() {
+  g_charset = Charset::kGb2312;
   ClearAll();
   g_cellHeight = kInitialCellHeight;
   g_surface = &surface;
@@ -30,6 +31,7 @@ void ExportFixture::TearDown() {
   g_host = nullptr;
   g_fontName.clear();
   g_outputPath.clear();
+  g_charset = Charset::kGb2312;
 }
 
 void ExportFixture::UseNames(const std::string& fontName) {

@@ -43,7 +43,8 @@ class ExportRunTest : public ExportFixture {
   }
   std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -53,7 +54,8 @@ class ExportRunTest : public ExportFixture {
 // Lets the real file target fail its writes once a byte budget is spent.
 class FailingFileTarget : public AtomicFileTarget {
  public:
-  FailingFileTarget(std::string path, long budget) : AtomicFileTarget(std::move(path)), budget_(budget) {}
+  FailingFileTarget(std::string path, long budget)
+      : AtomicFileTarget(std::move(path)), budget_(budget) {}
   bool Write(std::string_view bytes) override {
     if (static_cast<long>(bytes.size()) > budget_) {
       AtomicFileTarget::Write(bytes.substr(0, budget_));
@@ -78,7 +80,8 @@ TEST_F(ExportRunTest, FullSelectionRendersEveryGridCodeAndReportsProgress) {
   for (int k = 0; k < 7710; ++k) ASSERT_EQ(host.positions[k], k + 1);
   EXPECT_EQ(surface.calls.front(), "draw 20");
   std::size_t records = 0;
-  for (std::size_t at = 0; (at = target.bytes.find("const unsigned char acFontHZ", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0;
+       (at = target.bytes.find("const unsigned char acFontHZ", at)) != std::string::npos; ++at)
     ++records;
   EXPECT_EQ(records, 7710u);
   EXPECT_NE(target.bytes.find("acFontHZTiny_3_f7fe[4]"), std::string::npos);
@@ -111,7 +114,8 @@ TEST_F(ExportRunTest, NothingRenderableIsRefusedWithoutOpeningAFile) {
     target.opens = false;  // opening would be a fault: show it as an open failure
     host.messages.clear();
     EXPECT_FALSE(RunExport(target));
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + kNothingSelectedMessage});
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{std::string("failed: ") + kNothingSelectedMessage});
     EXPECT_TRUE(target.bytes.empty());
   }
   EXPECT_TRUE(host.ranges.empty());
@@ -166,6 +170,41 @@ TEST_F(ExportRunTest, GlyphTheTargetCannotHoldRefusesTheRun) {
     EXPECT_FALSE(target.committed);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string("failed: ") + c.message});
   }
+}
+
+// Fails the n-th measurement of one code, as a platform's text measurement can fail.
+class FailingMeasureSurface : public test::FakeSurface {
+ public:
+  FailingMeasureSurface(std::string code, int failingCall)
+      : code_(std::move(code)), failingCall_(failingCall) {}
+  TextExtent MeasureText(std::string_view text) override {
+    TextExtent extent = FakeSurface::MeasureText(text);
+    if (text == code_ && ++calls_ == failingCall_) extent.measured = false;
+    return extent;
+  }
+
+ private:
+  std::string code_;
+  int failingCall_;
+  int calls_ = 0;
+};
+
+TEST_F(ExportRunTest, CodeThePlatformCannotMeasureRefusesTheRun) {
+  // The glyph pass measures each code first; the table measures it again.
+  for (const int failingCall : {1, 2}) {
+    FailingMeasureSurface failing("\xB0\xA1", failingCall);
+    g_surface = &failing;
+    ClearAll();
+    SetCharsFromText("A\xB0\xA1");
+    host.messages.clear();
+    MemoryTarget target;
+    EXPECT_FALSE(RunExport(target)) << "failing call " << failingCall;
+    EXPECT_TRUE(target.abandoned);
+    EXPECT_FALSE(target.committed);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{std::string("failed: ") + kNotMeasuredMessage});
+  }
+  g_surface = &surface;
 }
 
 TEST_F(ExportRunTest, RefusesWithoutFrontEndState) {
@@ -241,7 +280,8 @@ TEST_F(ExportRunTest, ReadOnlyFolderKeepsItsFileAndGetsNoTemporary) {
   const std::string path = OutputIn("Tiny_3.c");
   WriteFile(path, "previous export\n");
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   EXPECT_FALSE(ExportAsUnprivilegedUser());
   EXPECT_EQ(ReadFile(path), "previous export\n");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});

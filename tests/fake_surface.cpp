@@ -36,7 +36,7 @@ void FakeSurface::DrawText(std::string_view gbkText) {
 TextExtent FakeSurface::MeasureText(std::string_view gbkText) {
   calls.push_back("measure " + HexOf(gbkText));
   const ScriptedGlyph& glyph = GlyphOf(gbkText);
-  return {glyph.width, glyph.height};
+  return {glyph.width, glyph.height, glyph.measurable};
 }
 
 bool FakeSurface::IsInk(int x, int y) {

@@ -15,6 +15,7 @@ struct ScriptedGlyph {
   int width = 0;
   int height = 0;
   std::set<std::pair<int, int>> ink;  // (x, y)
+  bool measurable = true;             // false: the platform fails to measure the code
 };
 
 // Builds a glyph from rows of 'X' (ink) and anything else, all rows the same length.
@@ -22,7 +23,9 @@ ScriptedGlyph GlyphFromRows(int width, const std::vector<std::string>& rows);
 
 class FakeSurface : public GlyphSurface {
  public:
-  void Script(const std::string& gbkText, ScriptedGlyph glyph) { glyphs_[gbkText] = std::move(glyph); }
+  void Script(const std::string& gbkText, ScriptedGlyph glyph) {
+    glyphs_[gbkText] = std::move(glyph);
+  }
   void SetDefaultGlyph(ScriptedGlyph glyph) { defaultGlyph_ = std::move(glyph); }
 
   void DrawText(std::string_view gbkText) override;
