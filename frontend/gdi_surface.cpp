@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 // Room for a usual cell, so that most fonts never make the bitmap grow.
 constexpr int kInitialSide = 64;
+// Without a DC or a text extent there is no size to give: 0 by 0 would pass for an empty cell.
+constexpr TextExtent kNotMeasured{0, 0, false};
 
 }  // namespace
 
@@ -88,28 +90,32 @@ bool GdiGlyphSurface::EnsureSize(int width, int height) {
   return true;
 }
 
+TextExtent GdiGlyphSurface::Measure(const std::wstring& text) const {
+  SIZE extent{};
+  if (!dc_ || !GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent))
+    return kNotMeasured;
+  return {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
+}
+
 void GdiGlyphSurface::DrawText(std::string_view gbkText) {
   if (!dc_) return;
   const std::wstring text = WideFromGbk(gbkText);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent);
+  const TextExtent extent = Measure(text);
+  // The extent is kept even when it failed, so that measuring the code just drawn reports it.
+  drawnText_.assign(gbkText);
+  drawnExtent_ = extent;
+  if (!extent.measured) return;
   // The engine reads no more of a cell than the target can hold, so a huge extent from a broken
   // font never makes the bitmap grow beyond that.
-  EnsureSize(std::min<int>(extent.cx, kMaxGlyphWidth), std::min<int>(extent.cy, kMaxGlyphHeight));
-  PatBlt(dc_, 0, 0, std::min<int>(extent.cx, width_), std::min<int>(extent.cy, height_), WHITENESS);
+  EnsureSize(std::min(extent.width, kMaxGlyphWidth), std::min(extent.height, kMaxGlyphHeight));
+  PatBlt(dc_, 0, 0, std::min(extent.width, width_), std::min(extent.height, height_), WHITENESS);
   TextOutW(dc_, 0, 0, text.c_str(), static_cast<int>(text.size()));
   GdiFlush();
-  drawnText_.assign(gbkText);
-  drawnExtent_ = {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
 }
 
 TextExtent GdiGlyphSurface::MeasureText(std::string_view gbkText) {
-  if (!dc_) return {};
   if (!drawnText_.empty() && gbkText == drawnText_) return drawnExtent_;
-  const std::wstring text = WideFromGbk(gbkText);
-  SIZE extent{};
-  if (!GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent)) return {};
-  return {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
+  return Measure(WideFromGbk(gbkText));
 }
 
 bool GdiGlyphSurface::IsInk(int x, int y) {

@@ -34,6 +34,8 @@ class GdiGlyphSurface final : public GlyphSurface {
 
  private:
   bool EnsureSize(int width, int height);
+  // The text's extent in the selected font; not measured without a DC or when GDI fails.
+  TextExtent Measure(const std::wstring& text) const;
 
   HDC dc_ = nullptr;
   HGDIOBJ defaultBitmap_ = nullptr;

@@ -51,14 +51,19 @@ INT_PTR OnExportAll() {
   return FALSE;
 }
 
-INT_PTR OnExportCustom() {
+INT_PTR OnExportCustom(HWND window) {
   if (!PrepareNames()) return FALSE;
-  // No owner: the main dialog stays enabled while the custom dialog is open.
-  DialogBoxParamW(g_moduleInstance, MAKEINTRESOURCEW(IDD_CUSTOM), nullptr, CustomDlgProc, 0);
+  // Modal to the main dialog: its export draws on the main dialog's surface, so the main dialog
+  // is disabled and cannot end while the custom dialog is open.
+  DialogBoxParamW(g_moduleInstance, MAKEINTRESOURCEW(IDD_CUSTOM), window, CustomDlgProc, 0);
   return FALSE;
 }
 
 INT_PTR OnCancel(HWND window) {
+  // A disabled main dialog has a modal window open over it (the custom dialog, the font dialog
+  // or a message box) that may still use the surface; a close request that reaches it anyway,
+  // such as a posted WM_CLOSE, is ignored.
+  if (!IsWindowEnabled(window)) return TRUE;
   EndDialog(window, IDCANCEL);
   DetachSurface();
   return TRUE;
@@ -81,7 +86,7 @@ extern "C" INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam
         case IDC_CHOOSE_FONT:
           return OnChooseFont();
         case IDC_EXPORT_CUSTOM:
-          return OnExportCustom();
+          return OnExportCustom(window);
       }
       return FALSE;
     case WM_DESTROY:

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev fonts-wqy-zenhei fontconfig xfonts-utils time
+  libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fontconfig xfonts-utils time
+  fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai xfonts-wqy fonts-dejavu-core
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine64 xvfb x11-utils xdotool imagemagick locales
 )

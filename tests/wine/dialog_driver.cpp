@@ -415,6 +415,83 @@ void CustomExports() {
   CloseMainWithEscape(main);
 }
 
+// A point on the main dialog's font button that the custom dialog, which opens lower down,
+// leaves uncovered: the button's upper part.
+POINT FontButtonPoint(HWND main) {
+  RECT button{};
+  GetWindowRect(GetDlgItem(main, 1000), &button);
+  return {(button.left + button.right) / 2, button.top + (button.bottom - button.top) / 4};
+}
+
+// While the custom dialog is open over the main dialog, nothing a user does to the main dialog
+// reaches it: no close request ends it and a click on its font button opens nothing.
+void CheckMainHeld(HWND main, HWND custom, const std::string& when) {
+  Check(GetWindow(custom, GW_OWNER) == main,
+        "the custom dialog's owner is the main dialog " + when);
+  Check(!IsWindowEnabled(main), "the main dialog is disabled " + when);
+  const POINT point = FontButtonPoint(main);
+  RECT customRect{};
+  GetWindowRect(custom, &customRect);
+  Check(!PtInRect(&customRect, point), "the custom dialog leaves the font button's top uncovered");
+  MouseClick(point);
+  if (const HWND fontDialog = WaitForDialog(IsFontDialog, kAbsentMs)) {
+    Check(false, "a click on the main dialog's font button opened the font dialog " + when);
+    Click(fontDialog, IDCANCEL);
+    WaitUntilGone(fontDialog, kDialogTimeoutMs);
+  }
+  CloseBox(main);
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  PressKey(GetDlgItem(main, 1002), VK_ESCAPE);
+  PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+  Check(!WaitUntilGone(main, kAbsentMs),
+        "the close box, WM_CLOSE, Esc and IDCANCEL leave the main dialog open " + when);
+  Check(IsWindowVisible(custom), "the custom dialog stays open " + when);
+}
+
+// Once the custom dialog has ended, the main dialog is enabled and answers a click.
+void CheckMainAnswers(HWND main, const std::string& when) {
+  Check(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, kDialogTimeoutMs),
+        "the main dialog is enabled " + when);
+  MouseClick(FontButtonPoint(main));
+  const HWND fontDialog = WaitForDialog(IsFontDialog, kDialogTimeoutMs);
+  Check(fontDialog != nullptr, "a click on the font button opens the font dialog " + when);
+  if (!fontDialog) return;
+  Click(fontDialog, IDCANCEL);
+  Check(WaitUntilGone(fontDialog, kDialogTimeoutMs), "the font dialog closed " + when);
+  ExpectNoMessage("font dialog cancelled " + when);
+}
+
+// The custom dialog is modal to the main dialog, so that the main dialog, whose surface the
+// custom export draws on, cannot end first.
+void CustomModal() {
+  const HWND main = WaitMain();
+  if (!main) return;
+  ChooseFont(main, kTestFace, kTestPointSize);
+  ExpectNoMessage("a table face chosen");
+  SetName(main, L"Modal");
+
+  HWND custom = OpenCustom(main);
+  if (!custom) return;
+  SaveScreenshot(main, Shot(L"custom_dialog_over_main"));
+  CheckMainHeld(main, custom, "while the custom dialog is open");
+  Click(custom, IDCANCEL);
+  Check(WaitUntilGone(custom, kDialogTimeoutMs), "the cancel button closed the custom dialog");
+  CheckMainAnswers(main, "after the custom dialog was cancelled");
+
+  // The cancelled font dialog has put the face's name back into the name field.
+  SetName(main, L"Modal");
+  custom = OpenCustom(main);
+  if (!custom) return;
+  CheckMainHeld(main, custom, "while the custom dialog is open again");
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"啊"));
+  Click(custom, IDOK);
+  ExpectMessage(kExportedCaption, kExportedText, "custom export after the refused close requests");
+  CheckRecords("Modal_16.c", "Modal_16", {0xB0A1});
+  CheckMainAnswers(main, "after the custom export");
+  Check(GeneratedFiles().size() == 1, "only the custom export's file is there");
+  CloseMainWithEscape(main);
+}
+
 // The typed text counts up to 8999 GBK bytes: a character that would pass that is left out.
 void LongText() {
   const HWND main = WaitMain();
@@ -537,6 +614,7 @@ const Scenario kScenarios[] = {
     {"custom_exports", CustomExports, 1}, {"open_failure", OpenFailure, 1},
     {"large_font", LargeFont, 1},         {"chinese_face", ChineseFace, 1},
     {"too_large", TooLarge, 1},           {"long_text", LongText, 1},
+    {"custom_modal", CustomModal, 1},
 };
 
 DWORD WINAPI Watchdog(LPVOID) {

@@ -9,6 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build
 artifacts=$build/wine-artifacts
 prefix=$build/wine-prefix
+gui_prefix=$build/wine-gui-check-prefix
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
@@ -19,6 +20,7 @@ passed=0
 failed=0
 xvfb_pid=""
 server_started=0
+gui_server_started=0
 
 record() {  # name status
   if [ "$2" -eq 0 ]; then
@@ -32,6 +34,7 @@ record() {  # name status
 
 finish() {
   if [ "$server_started" -eq 1 ]; then WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null; fi
+  if [ "$gui_server_started" -eq 1 ]; then WINEPREFIX=$gui_prefix "$wineserver" -k 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -113,7 +116,8 @@ cp "$build/win64/Glyphwright.dll" "$drivers/"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-scenarios=(first_use export_all custom_exports open_failure large_font chinese_face too_large long_text)
+scenarios=(first_use export_all custom_exports custom_modal open_failure large_font chinese_face too_large
+  long_text)
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   case $locale in zh_CN.*) code_page=936 ;; *) code_page=1252 ;; esac
   for scenario in "${scenarios[@]}"; do
@@ -149,23 +153,25 @@ done
 record "the same files under the Chinese and the English code page" $same
 
 # Wine draws 宋体 with WenQuanYi Zen Hei; the command line draws that file with FreeType's
-# monochrome rasteriser. Unsmoothed GDI glyphs match it pixel for pixel, so the files are equal.
+# monochrome rasteriser and, with --hinting font, the font's own hinting as GDI uses it.
+# Unsmoothed GDI glyphs match it pixel for pixel, so the files are equal.
 font_file=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
 reference=$artifacts/command-line
 mkdir -p "$reference"
 best_ms=""
 for _ in 1 2 3; do
   start=$(date +%s%N)
-  "$cli" --font "$font_file" --size 16 --name SimSun --quiet --output-dir "$reference" 2>/dev/null
+  "$cli" --font "$font_file" --size 16 --hinting font --name SimSun --quiet \
+    --output-dir "$reference" 2>/dev/null
   took_ms=$((($(date +%s%N) - start) / 1000000))
   if [ -z "$best_ms" ] || [ "$took_ms" -lt "$best_ms" ]; then best_ms=$took_ms; fi
 done
 printf '    figure: full 16 px export by the native command line took %d.%02d s\n' \
   $((best_ms / 1000)) $((best_ms % 1000 / 10))
-"$cli" --font "$font_file" --size 16 --name "Demo Font" --text "请输入自定义的字符!" --quiet \
+"$cli" --font "$font_file" --size 16 --hinting font --name "Demo Font" \
+  --text "请输入自定义的字符!" --quiet --output-dir "$reference" 2>/dev/null
+"$cli" --font "$font_file" --size 96 --hinting font --name Big --text "啊W" --quiet \
   --output-dir "$reference" 2>/dev/null
-"$cli" --font "$font_file" --size 96 --name Big --text "啊W" --quiet --output-dir "$reference" \
-  2>/dev/null
 equal=0
 for pair in "export_all/SimSun_16.c SimSun_16.c" "custom_exports/kept/hint_Demo_Font_16.c Demo_Font_16.c" \
   "large_font/Big_96.c Big_96.c"; do
@@ -180,6 +186,52 @@ record "the library's files equal the command line's for the same font file" $eq
 # The engine and the GDI surface alone, first export and repeated ones (figures only).
 (cd "$reference" && LC_ALL=zh_CN.UTF-8 "$wine" "$drivers/export_bench.exe" "WenQuanYi Zen Hei" -16 \
   2>/dev/null)
+
+# A surface that cannot measure must refuse the run with its own message and write nothing.
+(cd "$reference" && LC_ALL=zh_CN.UTF-8 timeout 120 "$wine" "$drivers/measure_failure.exe" \
+  measure-failure >measure_failure.log 2>&1)
+status=$?
+sed 's/^/  /' "$reference/measure_failure.log"
+record "a surface that cannot measure: the measuring message, nothing written" $status
+
+# ---- The stand-in faces of scripts/gui.sh ----------------------------------------------------
+# gui.sh's prefix draws 宋体 with AR PL UMing CN, the face the command line stands in for it; its
+# Han characters must come out as the command line draws that file. A prefix of the test's own,
+# set up once by gui.sh itself, keeps a running gui.sh session out of reach.
+gui_status=0
+uming=$(fc-match -f '%{file}:%{index}' 'AR PL UMing CN:lang=zh-cn')
+case $uming in
+  */uming.ttc:*) ;;
+  *)
+    echo "  FAIL: AR PL UMing CN is not installed (fonts-arphic-uming); fontconfig gives $uming"
+    gui_status=1
+    ;;
+esac
+if [ "$gui_status" -eq 0 ]; then
+  faces=$artifacts/gui-faces
+  mkdir -p "$faces/wine" "$faces/command-line"
+  # The prefix is set up again whenever gui.sh has changed since it was.
+  if ! cmp -s "$root/scripts/gui.sh" "$gui_prefix/prepared-by-gui.sh"; then rm -rf "$gui_prefix"; fi
+  gui_server_started=1
+  if GW_WINEPREFIX=$gui_prefix bash "$root/scripts/gui.sh" --prepare >"$faces/prepare.log" 2>&1; then
+    cp "$root/scripts/gui.sh" "$gui_prefix/prepared-by-gui.sh"
+  else
+    sed 's/^/  /' "$faces/prepare.log"
+    gui_status=1
+  fi
+  (cd "$faces/wine" && WINEPREFIX=$gui_prefix LC_ALL=zh_CN.UTF-8 timeout 120 "$wine" \
+    "$drivers/face_export.exe" 宋体 -16 Ming "啊宋体永鼻龟" >face_export.log 2>&1) || gui_status=1
+  "$cli" --font "$uming" --size 16 --hinting font --name Ming --text "啊宋体永鼻龟" --quiet \
+    --output-dir "$faces/command-line" 2>/dev/null
+  if ! cmp -s "$faces/wine/Ming_16.c" "$faces/command-line/Ming_16.c"; then
+    echo "  FAIL: 宋体 in gui.sh's prefix does not draw as $uming does"
+    sed 's/^/  /' "$faces/wine/face_export.log"
+    gui_status=1
+  fi
+  WINEPREFIX=$gui_prefix "$wineserver" -k 2>/dev/null
+  gui_server_started=0
+fi
+record "gui.sh's prefix draws 宋体 with AR PL UMing CN, as the command line draws it" $gui_status
 
 # ---- The launcher ----------------------------------------------------------------------------
 probe=$drivers/launcher_probe.exe

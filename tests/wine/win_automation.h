@@ -41,6 +41,9 @@ void PressKey(HWND window, UINT virtualKey);
 HWND FocusOf(HWND dialog);
 // Closes a dialog with its close box.
 void CloseBox(HWND dialog);
+// Moves the pointer to the screen point and presses and releases the left button, as hardware
+// input: the system decides which window gets the click, so a disabled window gets nothing.
+void MouseClick(POINT screenPoint);
 
 // Saves the window as it shows on the screen into a 24-bit BMP file.
 bool SaveScreenshot(HWND window, const std::wstring& path);
