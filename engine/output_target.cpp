@@ -1,7 +1,9 @@
 // The temporary-file-and-rename output, so a failed run never leaves a partial file behind.
 #include "output_target.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -25,6 +27,25 @@ bool PathRefusesReplacement(const std::string& path) {
   if (error || !fs::exists(status)) return false;
   if (!fs::is_regular_file(status)) return true;
   return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// True when the file at the path holds exactly the bytes of the other file.
+bool SameContent(const std::string& path, const std::string& other) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) ||
+      fs::file_size(path, error) != fs::file_size(other, error) || error) {
+    return false;
+  }
+  std::ifstream a(path, std::ios::binary), b(other, std::ios::binary);
+  char bufferA[65536], bufferB[65536];
+  while (a && b) {
+    a.read(bufferA, sizeof bufferA);
+    b.read(bufferB, sizeof bufferB);
+    if (a.gcount() != b.gcount() || !std::equal(bufferA, bufferA + a.gcount(), bufferB)) {
+      return false;
+    }
+  }
+  return a.eof() && b.eof();
 }
 
 }  // namespace
@@ -57,6 +78,12 @@ bool AtomicFileTarget::Commit() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   std::error_code error;
+  // An unchanged file stays as it was, time stamp included, so nothing built from it rebuilds.
+  if (flushed && closed && SameContent(path_, temporaryPath_)) {
+    fs::remove(temporaryPath_, error);
+    temporaryPath_.clear();
+    return true;
+  }
   if (flushed && closed) fs::rename(temporaryPath_, path_, error);
   if (!flushed || !closed || error) {
     fs::remove(temporaryPath_, error);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,6 +231,26 @@ TEST_F(ExportRunTest, SuccessfulRunReplacesTheFileAndLeavesNoTemporary) {
   const std::string written = ReadFile(path);
   EXPECT_EQ(written.rfind("/* ", 0), 0u);
   EXPECT_EQ(written.substr(written.size() - 3), "};\n");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
+}
+
+// A build that regenerates an unchanged font must not make everything built from it rebuild.
+TEST_F(ExportRunTest, AnUnchangedFileKeepsItsTimeStampAndAChangedOneIsReplaced) {
+  SetCharsFromText("AB");
+  const std::string path = OutputIn("Tiny_3.c");
+  ASSERT_TRUE(GenAllFontHZ());
+  const std::string first = ReadFile(path);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(path, old);
+  ASSERT_TRUE(GenAllFontHZ());
+  EXPECT_EQ(fs::last_write_time(path), old);
+  EXPECT_EQ(ReadFile(path), first);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
+
+  SetCharsFromText("C");
+  ASSERT_TRUE(GenAllFontHZ());
+  EXPECT_NE(fs::last_write_time(path), old);
+  EXPECT_NE(ReadFile(path), first);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
 }
 

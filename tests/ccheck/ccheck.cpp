@@ -191,4 +191,33 @@ bool CompileAndWalk(const std::string& cFile, const std::string& fontName,
   return true;
 }
 
+bool ObjectSymbolSizes32(const std::string& cFile, std::map<std::string, unsigned long>* sizes,
+                         std::string* error) {
+  std::string cText;
+  if (!ReadFile(cFile, &cText)) return *error = "cannot read " + cFile, false;
+  Workspace work;
+  if (!work.Prepare(cText, error)) return false;
+  const fs::path object = work.root() / "font-i686.o";
+  const fs::path symbols = work.root() / "symbols.txt";
+  const fs::path log = work.root() / "log.txt";
+  if (!Run(std::string(GW_CCHECK_CLANG) + " --target=i686-linux-gnu " + kFlags + " -c " +
+               Quote(work.root() / "src" / "font.c") + " -o " + Quote(object),
+           log, error) ||
+      !Run("nm -S " + Quote(object), symbols, error)) {
+    return false;
+  }
+  std::string listing;
+  ReadFile(symbols, &listing);
+  // "address size type name" for every defined symbol; undefined ones have no size.
+  std::istringstream lines(listing);
+  std::string line;
+  sizes->clear();
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string address, size, type, name;
+    if (words >> address >> size >> type >> name) (*sizes)[name] = std::stoul(size, nullptr, 16);
+  }
+  return true;
+}
+
 }  // namespace gw::ccheck

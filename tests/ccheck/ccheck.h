@@ -34,4 +34,9 @@ bool CompileAndWalk(const std::string& cFile, const std::string& fontName, Walke
 bool CompileAndWalk(const std::string& cFile, const std::string& fontName,
                     std::map<unsigned, WalkedGlyph>* glyphs, std::string* error);
 
+// Compiles cFile for a 32-bit target (clang --target=i686-linux-gnu -c) and reads the size of every
+// data symbol it defines (nm -S), by name. False with a description of the fault otherwise.
+bool ObjectSymbolSizes32(const std::string& cFile, std::map<std::string, unsigned long>* sizes,
+                         std::string* error);
+
 }  // namespace gw::ccheck
