@@ -1,9 +1,9 @@
 // Messages go to stderr as "caption: text"; the bar redraws only when its tenth of a percent moves.
 #include "console_host.h"
 
-#include <unistd.h>
-
 #include <string>
+
+#include "console.h"
 
 namespace gw::cli {
 
@@ -11,7 +11,7 @@ namespace {
 constexpr int kBarWidth = 40;
 }
 
-ConsoleHost::ConsoleHost(bool quiet) : showBar_(!quiet && isatty(STDERR_FILENO)) {}
+ConsoleHost::ConsoleHost(bool quiet) : showBar_(!quiet && ErrIsTerminal()) {}
 
 void ConsoleHost::SetProgressRange(int maximum) {
   maximum_ = maximum;
@@ -31,21 +31,19 @@ void ConsoleHost::DrawBar(int position) {
   const int filled = static_cast<int>(static_cast<long long>(kBarWidth) * position / maximum_);
   std::string bar = "\r[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
                     std::to_string(position) + "/" + std::to_string(maximum_);
-  std::fputs(bar.c_str(), stderr);
-  std::fflush(stderr);
+  WriteErr(bar);
   barOnLine_ = true;
 }
 
 void ConsoleHost::EndProgressLine() {
   if (!barOnLine_) return;
-  std::fputc('\n', stderr);
+  WriteErr("\n");
   barOnLine_ = false;
 }
 
 void ConsoleHost::ShowMessage(std::string_view text, std::string_view caption) {
   EndProgressLine();
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
+  WriteErr(std::string(caption) + ": " + std::string(text) + "\n");
 }
 
 }  // namespace gw::cli

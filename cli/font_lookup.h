@@ -1,7 +1,10 @@
-// Finds the installed font file that best matches a face name, as the font dialog's list would.
+// Finds installed font files through fontconfig, which also knows Chinese family names (宋体).
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "face_choice.h"
 
 namespace gw::cli {
 
@@ -11,7 +14,14 @@ struct FontMatch {
   std::string family;  // the family of the file found, which may differ from the name asked for
 };
 
-// False (with the reason) only when no font is installed at all.
+// The best installed file for a family; false (with the reason) only when no font is installed.
 bool FindFace(const std::string& utf8Name, FontMatch* match, std::string* error);
+
+// The installed families as fontconfig lists them (every name a family has, Chinese ones too).
+class FontconfigCatalog final : public FaceCatalog {
+ public:
+  bool IsInstalled(const std::string& family) override;
+  std::vector<std::string> Families() override;
+};
 
 }  // namespace gw::cli

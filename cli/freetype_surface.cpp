@@ -5,6 +5,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SFNT_NAMES_H
+#include FT_BDF_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <set>
 
 #include "gbk.h"
+#include "utf8.h"
 
 namespace gw::cli {
 
@@ -58,6 +62,59 @@ std::string ErrorText(const std::string& what, FT_Error error) {
          (text ? std::string(": ") + text : "") + ")";
 }
 
+// "16 px", or the strike's own size when a bitmap strike draws the glyphs.
+std::string SizeDescriptionOf(FT_Face face) {
+  const int ppem = face->size ? RoundPixels(face->size->metrics.y_ppem * 64) : 0;
+  if (!FT_IS_SCALABLE(face)) return std::to_string(ppem) + " px bitmap strike";
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    if (RoundPixels(face->available_sizes[i].y_ppem) == ppem)
+      return std::to_string(ppem) + " px (its bitmap strike)";
+  }
+  return std::to_string(ppem) + " px";
+}
+
+// A name-table string as UTF-8: UTF-16BE for Unicode and Windows names, Latin-1 otherwise.
+std::string NameText(const FT_SfntName& name) {
+  std::string text;
+  const bool utf16 =
+      name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
+  if (!utf16) {
+    for (FT_UInt i = 0; i < name.string_len; ++i) AppendUtf8(name.string[i], &text);
+    return text;
+  }
+  for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
+    char32_t unit = name.string[i] << 8 | name.string[i + 1];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < name.string_len) {
+      const char32_t low = name.string[i + 2] << 8 | name.string[i + 3];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(unit, &text);
+  }
+  return text;
+}
+
+// The copyright line: the name table's (English Windows name first), or a BDF property.
+std::string CopyrightOf(FT_Face face) {
+  std::string fallback;
+  for (FT_UInt i = 0, count = FT_Get_Sfnt_Name_Count(face); i < count; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_COPYRIGHT) continue;
+    if (name.platform_id == TT_PLATFORM_MICROSOFT &&
+        name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES)
+      return NameText(name);
+    if (fallback.empty()) fallback = NameText(name);
+  }
+  BDF_PropertyRec property;
+  if (fallback.empty() && FT_Get_BDF_Property(face, "COPYRIGHT", &property) == 0 &&
+      property.type == BDF_PROPERTY_TYPE_ATOM && property.u.atom) {
+    fallback = property.u.atom;
+  }
+  return fallback;
+}
+
 }  // namespace
 
 struct FreeTypeSurface::State {
@@ -65,8 +122,14 @@ struct FreeTypeSurface::State {
   FT_Face face = nullptr;
   FT_Int32 loadFlags = 0;
   bool renderMono = true;
+  // The cell codes are drawn in; a stack may move the baseline down and make the cell taller.
   int ascent = 0;
   int cellHeight = 0;
+  // The font's own cell, as sized.
+  int ownAscent = 0;
+  int ownCellHeight = 0;
+  std::string file;
+  std::string sizeDescription;
   GbkDecoder decoder;
   // Per code: its glyph index (or -1 before it was first looked up) and advance.
   std::vector<int> glyphIndex = std::vector<int>(0x10000, -1);
@@ -143,8 +206,8 @@ struct FreeTypeSurface::State {
     }
   }
 
-  // Renders the loaded outline glyph in monochrome, whole, or cut to the drawn part of the cell when
-  // the font asks for a glyph far larger than anything the engine reads.
+  // Renders the loaded outline glyph in monochrome, whole, or cut to the drawn part of the cell
+  // when the font asks for a glyph far larger than anything the engine reads.
   void RenderOutline(FT_GlyphSlot slot) {
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);
@@ -254,6 +317,10 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
     state->cellHeight = state->ascent - RoundPixels(face->size->metrics.descender);
   }
   state->cellHeight = std::max(state->cellHeight, 0);
+  state->ownAscent = state->ascent;
+  state->ownCellHeight = state->cellHeight;
+  state->file = setup.file;
+  state->sizeDescription = SizeDescriptionOf(face);
   switch (setup.hinting) {
     case Hinting::kFont:
       state->loadFlags = FT_LOAD_TARGET_MONO;
@@ -263,6 +330,10 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
       break;
     case Hinting::kNone:
       state->loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO;
+      break;
+    case Hinting::kLight:
+      // Forced, so that CFF fonts get the same autohinter as TrueType ones.
+      state->loadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
       break;
   }
   return std::unique_ptr<FreeTypeSurface>(new FreeTypeSurface(std::move(state)));
@@ -304,8 +375,36 @@ void FreeTypeSurface::ReadRow(int y, int width, std::uint8_t* ink) {
   if (width > inside) std::memset(ink + inside, 0, width - inside);
 }
 
-std::string FreeTypeSurface::familyName() const {
+bool FreeTypeSurface::HasGlyph(std::string_view gbkText) {
+  return state_->GlyphIndexOf(gbkText) != 0;
+}
+
+int FreeTypeSurface::Ascent() const { return state_->ownAscent; }
+
+int FreeTypeSurface::Descent() const { return state_->ownCellHeight - state_->ownAscent; }
+
+void FreeTypeSurface::UseCell(int ascent, int height) {
+  state_->ascent = ascent;
+  state_->cellHeight = std::max(height, 0);
+}
+
+std::string FreeTypeSurface::FamilyName() const {
   return state_->face->family_name ? state_->face->family_name : "";
+}
+
+std::string FreeTypeSurface::SizeDescription() const { return state_->sizeDescription; }
+
+std::string FreeTypeSurface::FilePath() const { return state_->file; }
+
+EmbeddingRights FreeTypeSurface::Rights() const {
+  EmbeddingRights rights;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(state_->face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    rights.known = true;
+    rights.fsType = os2->fsType;
+  }
+  rights.copyright = CopyrightOf(state_->face);
+  return rights;
 }
 
 int FreeTypeSurface::cellHeight() const { return state_->cellHeight; }

@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "glyph_surface.h"
+#include "font_member.h"
+#include "options.h"
 
 namespace gw::cli {
-
-enum class Hinting {
-  kFont,  // the font's own instructions (what GDI runs for the same file)
-  kAuto,  // FreeType's autohinter, for fonts whose own hinting drops strokes at small sizes
-  kNone,
-};
 
 struct SurfaceSetup {
   std::string file;
@@ -23,7 +18,7 @@ struct SurfaceSetup {
   Hinting hinting = Hinting::kFont;
 };
 
-class FreeTypeSurface final : public GlyphSurface {
+class FreeTypeSurface final : public FontMember {
  public:
   // Null (with the reason in error) when the file cannot be opened as a font at that size.
   static std::unique_ptr<FreeTypeSurface> Open(const SurfaceSetup& setup, std::string* error);
@@ -34,9 +29,18 @@ class FreeTypeSurface final : public GlyphSurface {
   bool IsInk(int x, int y) override;
   void ReadRow(int y, int width, std::uint8_t* ink) override;
 
-  std::string familyName() const;
+  bool HasGlyph(std::string_view gbkText) override;
+  int Ascent() const override;
+  int Descent() const override;
+  void UseCell(int ascent, int height) override;
+  std::string FamilyName() const override;
+  std::string SizeDescription() const override;
+  std::string FilePath() const override;
+  EmbeddingRights Rights() const override;
+
+  std::string familyName() const { return FamilyName(); }
+  // The cell codes are drawn in, and the baseline's row in it.
   int cellHeight() const;
-  // The baseline's row in the cell.
   int ascent() const;
   // Every code (0x00XX or 0xLLTT) drawn with the font's missing-glyph shape, ascending.
   std::vector<unsigned> missingCodes() const;

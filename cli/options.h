@@ -1,31 +1,61 @@
 // The command line of glyphwright: what a run was asked to do.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
-
-#include "freetype_surface.h"
+#include <vector>
 
 namespace gw::cli {
 
 inline constexpr const char* kDefaultFace = "宋体";
 // The target keeps heights in one byte.
 inline constexpr int kMaxPixels = 255;
+inline constexpr int kMaxPreviewScale = 16;
+
+enum class Hinting {
+  kFont,   // the font's own instructions (what GDI runs for the same file)
+  kAuto,   // FreeType's autohinter, snapping both ways
+  kNone,   // unhinted outlines
+  kLight,  // the autohinter snapping vertically only: no stroke of a CJK face lost at 12-24 px
+};
+
+enum class CharsetOption { kGb2312, kGbk };
+enum class SourceEncodingOption { kDetect, kUtf8, kGbk };
+
+// One font of the stack, as given: an installed face or a font file.
+struct FontRequest {
+  bool isFile = false;
+  std::string name;  // UTF-8 face name, or the file's path
+  int faceIndex = 0;
+};
 
 struct Options {
-  std::optional<std::string> face;      // UTF-8 face name for fontconfig
-  std::optional<std::string> fontFile;  // or a font file, with faceIndex inside it
-  int faceIndex = 0;
-  int lfHeight = -16;  // negative: character height; positive: cell height
+  std::vector<FontRequest> fonts;  // in priority order; empty means the default face
+  int lfHeight = -16;              // negative: character height; positive: cell height
   std::optional<std::string> name;
   std::optional<std::string> text;
   std::optional<std::string> textFile;
+  std::vector<std::string> textFrom;  // files and folders whose texts are exported
+  std::vector<std::string> includes;
+  std::vector<std::string> excludes;
+  SourceEncodingOption sourceEncoding = SourceEncodingOption::kDetect;
   bool ascii = false;
+  CharsetOption charset = CharsetOption::kGb2312;
   std::optional<std::string> outputDir;
   std::optional<std::string> preview;
-  Hinting hinting = Hinting::kFont;
+  std::vector<std::string> previewTexts;
+  std::optional<std::string> previewTextFile;
+  int previewScale = 0;  // 0: chosen by the picture's size
+  std::optional<std::uint64_t> maxBytes;
+  std::optional<std::string> depfile;
+  std::optional<Hinting> hinting;  // unset: the platform's measured default
+  bool verbose = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
+
+  bool selectsText() const { return text || textFile || !textFrom.empty() || ascii; }
 };
 
 // False with a one-line reason when the arguments are not a valid command.

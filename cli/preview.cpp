@@ -1,11 +1,16 @@
-// Reads the X/_ rows back out of the generated file and lays them out on a labelled PNG sheet.
+// The labelled sheet of every exported glyph, and the user's own lines drawn through the file.
 #include "preview.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
+#include <set>
+#include <string_view>
+
+#include "file_read.h"
+#include "gbk.h"
+#include "generated_font.h"
+#include "options.h"
+#include "png_writer.h"
 
 namespace gw::cli {
 
@@ -14,9 +19,9 @@ namespace {
 constexpr int kColumns = 16;
 constexpr int kPadding = 3;
 constexpr int kLabelHeight = 5;
-constexpr std::uint8_t kPaper = 255;
+constexpr std::uint8_t kPaper = kPreviewPaper;
 constexpr std::uint8_t kCell = 225;  // the glyph's stored extent
-constexpr std::uint8_t kInk = 0;
+constexpr std::uint8_t kInk = kPreviewInk;
 constexpr std::uint8_t kLabel = 90;
 
 // Hex digits three pixels wide and five high, one row per entry, bit 2 leftmost.
@@ -56,7 +61,7 @@ bool IsHex(const std::string& text) {
 
 bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) return *error = "cannot read " + path, false;
   const std::string header = "GUI_FLASH  const unsigned char acFontHZ" + fontName + "_";
   glyphs->clear();
@@ -80,7 +85,7 @@ bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
   return true;
 }
 
-bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath,
+bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
                   std::string* error) {
   std::size_t maxWidth = 0, maxRows = 0;
   for (const FileGlyph& glyph : glyphs) {
@@ -88,13 +93,14 @@ bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPa
     for (const std::string& row : glyph.rows) maxWidth = std::max(maxWidth, row.size());
   }
   // Small fonts are drawn twice as large so that single pixels stay visible.
-  const int scale = maxRows <= 24 ? 2 : 1;
+  if (scale == 0) scale = maxRows <= 24 ? 2 : 1;
   const int boxWidth = std::max(static_cast<int>(maxWidth) * scale, 15) + 2 * kPadding;
   const int boxHeight = kLabelHeight + 2 + static_cast<int>(maxRows) * scale + 2 * kPadding;
   const int lines = std::max<int>(1, (static_cast<int>(glyphs.size()) + kColumns - 1) / kColumns);
   Sheet sheet;
   sheet.width = boxWidth * kColumns;
   sheet.height = boxHeight * lines;
+  if (!PictureSizeFits(sheet.width, sheet.height, error)) return false;
   sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, kPaper);
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const int left = static_cast<int>(i % kColumns) * boxWidth + kPadding;
@@ -113,26 +119,207 @@ bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPa
       }
     }
   }
+  return WriteGrayPng(pngPath, sheet.width, sheet.height, sheet.pixels, error);
+}
 
-  std::FILE* file = std::fopen(pngPath.c_str(), "wb");
-  if (!file) return *error = "cannot write the preview " + pngPath, false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return *error = "cannot write the preview " + pngPath, false;
+}  // namespace gw::cli
+
+namespace gw::cli {
+
+namespace {
+
+// A glyph or a marked box (glyph null) at its place, in the target's pixels before enlarging.
+struct Placed {
+  std::int64_t x = 0, y = 0;
+  const DriverGlyph* glyph = nullptr;
+};
+
+struct TextLayout {
+  std::vector<Placed> placed;
+  std::int64_t width = 0, height = 0;
+};
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The codes the driver reads from GBK bytes: below 0x80 one byte, a lead 0x81..0xFE and the byte
+// after it one two-byte code.
+std::vector<unsigned> DriverCodes(std::string_view gbk) {
+  std::vector<unsigned> codes;
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    if (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) {
+      codes.push_back(byte * 256u + static_cast<unsigned char>(gbk[++i]));
+    } else {
+      codes.push_back(byte);
+    }
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, sheet.width, sheet.height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < sheet.height; ++y) {
-    png_write_row(png, sheet.pixels.data() + static_cast<std::size_t>(y) * sheet.width);
+  return codes;
+}
+
+// Text that fits the picture covers it about once; four times is far beyond any real text.
+constexpr std::int64_t kMaxDrawnPixels = 4 * kMaxPicturePixels;
+
+class TextLayoutBuilder {
+ public:
+  TextLayoutBuilder(const GeneratedFont& font, int scale)
+      : font_(font),
+        scale_(scale),
+        cellHeight_(std::int64_t{font.ySize()} * font.yMag()),
+        boxWidth_(TextPreviewBoxWidth(static_cast<int>(cellHeight_))) {}
+
+  bool AddLine(std::string_view line, std::int64_t top, std::vector<std::string>* missing,
+               std::string* error) {
+    std::int64_t pen = kTextPreviewMargin;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::string_view character =
+          line.substr(at, Utf8SequenceLength(static_cast<unsigned char>(line[at])));
+      at += character.size();
+      std::string gbk(character);
+      const bool held = character.size() == 1 || Utf8ToGbk(character, &gbk);
+      bool lacking = !held;
+      if (!held) PlaceBox(pen, top);
+      for (const unsigned code : held ? DriverCodes(gbk) : std::vector<unsigned>{}) {
+        if (const DriverGlyph* glyph = font_.Find(code)) {
+          Place(pen, top, glyph, pen + std::int64_t{glyph->xSize} * font_.xMag());
+          pen += std::int64_t{glyph->xDist} * font_.xMag();
+        } else {
+          lacking = true;
+          PlaceBox(pen, top);
+        }
+      }
+      if (lacking && listed_.insert(std::string(character)).second)
+        missing->emplace_back(character);
+      // Stop early: a line of a megabyte must not be laid out only to be refused.
+      const std::int64_t width = std::max(pen, right_) + kTextPreviewMargin;
+      if (width * scale_ > kMaxPictureSide)
+        return PictureSizeFits(width * scale_, (top + cellHeight_ + kTextPreviewMargin) * scale_,
+                               error);
+      // Glyphs a file says advance nothing pile up in one place, each drawn whole.
+      if (drawnPixels_ > kMaxDrawnPixels) {
+        *error = "the preview text draws glyphs over one another more than " +
+                 std::to_string(kMaxDrawnPixels >> 20) + " M pixels in all";
+        return false;
+      }
+    }
+    right_ = std::max(right_, pen);
+    layout_.height = std::max(layout_.height, top + cellHeight_ + kTextPreviewMargin);
+    return true;
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 ? true : (*error = "cannot write the preview " + pngPath, false);
+
+  TextLayout Finish() {
+    layout_.width = right_ + kTextPreviewMargin;
+    layout_.height = std::max<std::int64_t>(layout_.height, 2 * kTextPreviewMargin);
+    return std::move(layout_);
+  }
+
+ private:
+  void Place(std::int64_t x, std::int64_t y, const DriverGlyph* glyph, std::int64_t extent) {
+    layout_.placed.push_back(Placed{x, y, glyph});
+    right_ = std::max(right_, extent);
+    drawnPixels_ += (extent - x) * cellHeight_;
+  }
+  void PlaceBox(std::int64_t& pen, std::int64_t top) {
+    Place(pen, top, nullptr, pen + boxWidth_);
+    pen += boxWidth_ + 1;
+  }
+
+  const GeneratedFont& font_;
+  const int scale_;
+  const std::int64_t cellHeight_;
+  const std::int64_t boxWidth_;
+  std::set<std::string> listed_;
+  std::int64_t right_ = kTextPreviewMargin;
+  std::int64_t drawnPixels_ = 0;
+  TextLayout layout_;
+};
+
+void DrawGlyph(Sheet& canvas, const GeneratedFont& font, const Placed& at) {
+  const DriverGlyph& glyph = *at.glyph;
+  for (unsigned y = 0; y < font.ySize() && glyph.xSize > 0; ++y) {
+    for (unsigned x = 0; x < glyph.xSize; ++x) {
+      if (!glyph.Ink(x, y)) continue;
+      for (unsigned dy = 0; dy < font.yMag(); ++dy) {
+        for (unsigned dx = 0; dx < font.xMag(); ++dx) {
+          canvas.Set(static_cast<int>(at.x + x * font.xMag() + dx),
+                     static_cast<int>(at.y + y * font.yMag() + dy), kPreviewInk);
+        }
+      }
+    }
+  }
+}
+
+void DrawMissingBox(Sheet& canvas, const Placed& at, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const int diagonal = height > 1 ? y * (width - 1) / (height - 1) : 0;
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      if (edge || x == diagonal)
+        canvas.Set(static_cast<int>(at.x) + x, static_cast<int>(at.y) + y, kPreviewMissing);
+    }
+  }
+}
+
+std::vector<std::uint8_t> Enlarge(const Sheet& canvas, int scale) {
+  const std::size_t width = static_cast<std::size_t>(canvas.width) * scale;
+  std::vector<std::uint8_t> pixels(width * canvas.height * scale);
+  for (int y = 0; y < canvas.height * scale; ++y) {
+    const std::uint8_t* from =
+        canvas.pixels.data() + static_cast<std::size_t>(y / scale) * canvas.width;
+    std::uint8_t* to = pixels.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x) to[x] = from[x / scale];
+  }
+  return pixels;
+}
+
+}  // namespace
+
+int TextPreviewBoxWidth(int cellHeight) { return std::max(3, cellHeight / 2); }
+
+bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
+                      const std::vector<std::string>& lines, const std::string& pngPath, int scale,
+                      std::vector<std::string>* missing, std::string* error) {
+  missing->clear();
+  if (scale < 0 || scale > kMaxPreviewScale) {
+    *error = "the preview scale must be 1 to " + std::to_string(kMaxPreviewScale) + ", or 0";
+    return false;
+  }
+  GeneratedFont font;
+  if (!font.Read(cFile, fontName, error)) return false;
+  // Small fonts are drawn twice as large so that single pixels stay visible, as on the sheet.
+  if (scale == 0) scale = font.ySize() <= 24 ? 2 : 1;
+
+  TextLayoutBuilder builder(font, scale);
+  const std::int64_t lineDistance = std::int64_t{font.yDist()} * font.yMag();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    GbkText checked;
+    std::size_t badOffset = 0;
+    if (!TextToGbk(lines[i], &checked, &badOffset)) {
+      *error = "preview line " + std::to_string(i + 1) + " is not valid UTF-8 (at byte " +
+               std::to_string(badOffset) + ")";
+      return false;
+    }
+    const std::int64_t top = kTextPreviewMargin + static_cast<std::int64_t>(i) * lineDistance;
+    if (!builder.AddLine(lines[i], top, missing, error)) return false;
+  }
+  const TextLayout layout = builder.Finish();
+  if (!PictureSizeFits(layout.width * scale, layout.height * scale, error)) return false;
+
+  Sheet canvas;
+  canvas.width = static_cast<int>(layout.width);
+  canvas.height = static_cast<int>(layout.height);
+  canvas.pixels.assign(static_cast<std::size_t>(canvas.width) * canvas.height, kPreviewPaper);
+  const int cellHeight = static_cast<int>(font.ySize() * font.yMag());
+  for (const Placed& at : layout.placed) {
+    if (at.glyph) {
+      DrawGlyph(canvas, font, at);
+    } else {
+      DrawMissingBox(canvas, at, TextPreviewBoxWidth(cellHeight), cellHeight);
+    }
+  }
+  return WriteGrayPng(pngPath, canvas.width * scale, canvas.height * scale, Enlarge(canvas, scale),
+                      error);
 }
 
 }  // namespace gw::cli

@@ -1,6 +1,7 @@
-// A PNG sheet of an exported font, drawn from the bitmap rows that went into the file.
+// PNG pictures of an exported font, drawn from the generated file rather than from the font.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,26 @@ struct FileGlyph {
 // The glyph records of a generated file, in file order.
 bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error);
-// Sixteen glyphs to a line, each under its code in hex.
-bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath,
+// Sixteen glyphs to a line, each under its code in hex; scale 0 chooses the enlargement.
+bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
                   std::string* error);
+
+// The text picture's shades and its margin (in the target's pixels, before enlarging). A code the
+// file lacks shows as a box of kPreviewMissing, the cell's height high and TextPreviewBoxWidth
+// wide, outlined and crossed from its top left to its bottom right; the pen then moves one
+// column past it.
+inline constexpr std::uint8_t kPreviewPaper = 255;
+inline constexpr std::uint8_t kPreviewInk = 0;
+inline constexpr std::uint8_t kPreviewMissing = 128;
+inline constexpr int kTextPreviewMargin = 4;
+int TextPreviewBoxWidth(int cellHeight);
+
+// Draws UTF-8 lines through the generated file as the target's driver would: each code found
+// through the descriptor's range chain, advanced by its entry's width, lines the font's height
+// apart; a code the file lacks is a marked box and is listed in `missing` (UTF-8, each once).
+// scale 0 chooses the enlargement from the font's height.
+bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
+                      const std::vector<std::string>& lines, const std::string& pngPath, int scale,
+                      std::vector<std::string>* missing, std::string* error);
 
 }  // namespace gw::cli

@@ -195,7 +195,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   constexpr int kSizes[] = {16, 1, 255, 7};
   const int pixels = kSizes[size / 6 % 4];
   const bool cellHeight = size % 2;
-  const auto hinting = static_cast<cli::Hinting>(size / 2 % 3);
+  const auto hinting = static_cast<cli::Hinting>(size / 2 % 4);
   ThroughSurface(fontFile, cellHeight ? pixels : -pixels, hinting);
   ThroughCommandLine(fontFile, pixels, cellHeight);
   ClearAll();

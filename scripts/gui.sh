@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows product and runs it under Wine on your display. The exported .c files land in
-# the folder you start this from. Needs MinGW-w64 and Wine (scripts/setup.sh installs both).
+# the folder you start this from. Needs MinGW-w64 and Wine (scripts/setup.sh --tests installs both).
 # On a 64-bit-only Wine the x86_64 build runs; the i686 build (build/win32) is the one to copy to
 # Windows. With --prepare it only sets up the Wine prefix (GW_WINEPREFIX, if set) and builds nothing.
 set -euo pipefail

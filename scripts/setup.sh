@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs what building and testing Glyphwright needs on Debian 12 (as root); skips what is there.
+# Installs what Glyphwright needs on Debian 12 (as root); skips what is there.
+#   bash scripts/setup.sh          what building the command and exporting with it needs
+#   bash scripts/setup.sh --tests  also what the tests need: more compilers, GoogleTest, MinGW-w64,
+#                                  Wine, Xvfb, packaging tools and the locales of the dialog tests
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fontconfig xfonts-utils time
-  fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai xfonts-wqy fonts-dejavu-core
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+# The command: a compiler, CMake, FreeType, fontconfig, zlib, and the free faces it draws with.
+main_job=(
+  build-essential cmake ninja-build pkg-config git
+  libfreetype-dev libfontconfig-dev zlib1g-dev fontconfig
+  fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
+)
+tests=(
+  clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  xfonts-wqy xfonts-utils time dpkg-dev zip unzip groff-base
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
+  binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb x11-utils xdotool imagemagick locales
 )
+
+packages=("${main_job[@]}")
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+  with_tests=1
+  packages+=("${tests[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,6 +41,8 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[ "$with_tests" -eq 1 ] || exit 0
 
 # Wine takes its code page from the locale; the dialog tests run under Chinese and English.
 for locale in zh_CN.UTF-8 en_US.UTF-8; do

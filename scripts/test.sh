@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh || exit 1
+bash scripts/setup.sh --tests || exit 1
 
 jobs=$(nproc)
 failed=()
@@ -14,7 +14,8 @@ build_and_test() {
   local name=$1 dir=$2
   shift 2
   echo "== $name: configure and build ($dir)"
-  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1; then
+  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=ON "$@" \
+    >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"
     failed+=("$name (configure)")
     return

@@ -1,7 +1,8 @@
 // The glyphwright program end to end: exit codes, messages, files, and the generated C read back
 // by a driver-like reader against what the FreeType surface draws.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <ft2build.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include "font_lookup.h"
 #include "freetype_surface.h"
 #include "tiny_bdf.h"
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace gw::cli {
 namespace {
@@ -155,17 +158,84 @@ TEST_F(GlyphwrightTest, AFullExportOfTheTinyFontIsTheSurfacesEverywhere) {
   ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710);
 }
 
-TEST_F(GlyphwrightTest, TheDefaultRunWritesSimSun16WithTheBestInstalledMatch) {
+// The rows of a code's bitmap strike, read straight from the font file with FreeType.
+std::vector<std::string> StrikeRows(FT_Face face, char32_t character, int* left, int* top) {
+  if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME) != 0) return {};
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+    return {};
+  *left = slot->bitmap_left;
+  *top = slot->bitmap_top;
+  std::vector<std::string> rows;
+  for (unsigned y = 0; y < slot->bitmap.rows; ++y) {
+    const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
+    std::string text;
+    for (unsigned x = 0; x < slot->bitmap.width; ++x)
+      text += (row[x / 8] & (0x80 >> (x % 8))) ? 'X' : '_';
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+// What a first run gives: 宋体 is not installed here, the free Song face stands in for it, and at
+// 16 px its hand-tuned bitmap strike reaches the file bit for bit, all glyphs on one baseline.
+TEST_F(GlyphwrightTest, TheDefaultRunDrawsSimSunWithTheFreeSongFacesStrike) {
+  const char* const uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+  ASSERT_TRUE(fs::exists(uming)) << "scripts/setup.sh installs fonts-arphic-uming";
   const Outcome run = Run({});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("wrote " + (dir_ / "SimSun_16.c").string()), std::string::npos) << run.out;
-  FontMatch match;
-  std::string error;
-  ASSERT_TRUE(FindFace("宋体", &match, &error)) << error;
-  EXPECT_NE(run.err.find("using " + match.family + " (" + match.file), std::string::npos)
+  EXPECT_NE(run.err.find("face \"宋体\" is not installed; AR PL UMing CN stands in for it (Song "
+                         "style) (" +
+                         std::string(uming)),
+            std::string::npos)
       << run.err;
-  ExpectFileMatchesSurface(dir_ / "SimSun_16.c", "SimSun_16",
-                           SurfaceSetup{match.file, match.faceIndex, -16, Hinting::kFont}, 7710);
+  // The codes that show the missing-glyph box are a few symbols, not the hanzi (a face without
+  // Chinese would leave thousands).
+  const std::string missingNote = "code(s) have no glyph in AR PL UMing CN";
+  const std::size_t note = run.err.find(missingNote);
+  ASSERT_NE(note, std::string::npos) << run.err;
+  const std::size_t lineStart = run.err.rfind("warning: ", note) + 9;
+  EXPECT_LT(std::stoi(run.err.substr(lineStart)), 200) << run.err;
+
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((dir_ / "SimSun_16.c").string(), "SimSun_16", &font, &error))
+      << error;
+  ASSERT_EQ(font.glyphs.size(), 7710u);
+  EXPECT_EQ(font.ySize, 16u);
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, uming, 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
+  // The cell's baseline lies the font's Windows ascent below its top, as GDI places it.
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  ASSERT_NE(os2, nullptr);
+  const int baseline = (os2->usWinAscent * 16 + face->units_per_EM / 2) / face->units_per_EM;
+  const std::pair<unsigned, char32_t> samples[] = {{0xB0A1, U'啊'}, {0xCEC2, U'温'},
+                                                   {0xB6C8, U'度'}, {0xC9E8, U'设'},
+                                                   {0xD6C3, U'置'}, {0xF6CE, U'鑫'}};
+  for (const auto& [code, character] : samples) {
+    int left = 0, top = 0;
+    const std::vector<std::string> strike = StrikeRows(face, character, &left, &top);
+    ASSERT_FALSE(strike.empty()) << "no 16 px strike for " << std::hex << code;
+    const ccheck::WalkedGlyph& walked = font.glyphs.at(code);
+    for (int y = 0; y < static_cast<int>(walked.rows.size()); ++y) {
+      const int strikeRow = y - (baseline - top);
+      for (int x = 0; x < static_cast<int>(walked.rows[y].size()); ++x) {
+        const int strikeColumn = x - left;
+        const bool ink = strikeRow >= 0 && strikeRow < static_cast<int>(strike.size()) &&
+                         strikeColumn >= 0 &&
+                         strikeColumn < static_cast<int>(strike[strikeRow].size()) &&
+                         strike[strikeRow][strikeColumn] == 'X';
+        EXPECT_EQ(walked.rows[y][x] == 'X', ink)
+            << std::hex << code << std::dec << " at " << x << "," << y;
+      }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST_F(GlyphwrightTest, ACustomExportWithARealFontIsTheSurfaces) {
@@ -178,6 +248,37 @@ TEST_F(GlyphwrightTest, ACustomExportWithARealFontIsTheSurfaces) {
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectFileMatchesSurface(dir_ / "Zen_32.c", "Zen_32",
                            SurfaceSetup{match.file, match.faceIndex, -32, Hinting::kAuto}, 96 + 3);
+}
+
+// Every code GBK assigns, ascending, each reaching its own bits through the range chain.
+TEST_F(GlyphwrightTest, TheFullGbkExportCompilesAndWalksCodeByCode) {
+  const char* const zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+  const Outcome run = Run({"--font", zenHei, "--size", "12", "--charset", "gbk", "--hinting",
+                           "font", "--name", "Gbk", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectFileMatchesSurface(dir_ / "Gbk_12.c", "Gbk_12",
+                           SurfaceSetup{zenHei, 0, -12, Hinting::kFont}, 21887);
+  // Characters outside GB2312 that real products print reach the file.
+  const std::string file = ReadAll(dir_ / "Gbk_12.c");
+  for (const char* array : {"acFontHZGbk_12_e946", "acFontHZGbk_12_86b4", "acFontHZGbk_12_8140"}) {
+    EXPECT_NE(file.find(array), std::string::npos) << array;
+  }
+}
+
+TEST_F(GlyphwrightTest, AGbkTextKeepsItsCharactersOutsideGb2312) {
+  const char* const zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+  const Outcome gb2312 = Run({"--font", zenHei, "--text", "镕喆堃啊", "--name", "Names"});
+  ASSERT_EQ(gb2312.status, 0) << gb2312.err;
+  EXPECT_NE(gb2312.err.find("3 character(s) lie outside GB2312 and printable ASCII and are left "
+                            "out: \"镕\" \"喆\" \"堃\""),
+            std::string::npos)
+      << gb2312.err;
+  const Outcome gbk =
+      Run({"--font", zenHei, "--text", "镕喆堃啊", "--charset", "gbk", "--name", "Names"});
+  ASSERT_EQ(gbk.status, 0) << gbk.err;
+  EXPECT_EQ(gbk.err.find("left out"), std::string::npos) << gbk.err;
+  ExpectFileMatchesSurface(dir_ / "Names_16.c", "Names_16",
+                           SurfaceSetup{zenHei, 0, -16, Hinting::kLight}, 4);
 }
 
 TEST_F(GlyphwrightTest, ThePreviewShowsTheFilesInk) {
@@ -210,8 +311,28 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--size", "16", "--cell-height", "16"}, 2, "either --size or --cell-height"},
       {{"--bogus"}, 2, "unknown option --bogus"},
       {{"stray"}, 2, "unexpected argument stray"},
-      {{"--face", "X", "--font", "TINY"}, 2, "either --face or --font"},
-      {{"--hinting", "light"}, 2, "--hinting must be font, auto or none"},
+      {{"--face", "X", "--font", "TINY"}, 1, "no installed face is called \"X\""},
+      {{"--font", "TINY", "--font", "/nonexistent/second.ttf"},
+       1,
+       "cannot read the font file '/nonexistent/second.ttf'"},
+      {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto or none"},
+      {{"--charset", "big5"}, 2, "--charset must be gb2312 or gbk"},
+      {{"--source-encoding", "latin1"}, 2, "--source-encoding must be utf-8 or gbk"},
+      {{"--max-bytes", "0"}, 2, "--max-bytes must be a positive whole number of bytes"},
+      {{"--max-bytes", "-5"}, 2, "--max-bytes must be a positive whole number of bytes"},
+      {{"--max-bytes", "12k"}, 2, "--max-bytes must be a positive whole number of bytes"},
+      {{"--preview", "p.png", "--preview-scale", "0"},
+       2,
+       "--preview-scale must be a whole number from 1 to 16"},
+      {{"--preview", "p.png", "--preview-scale", "17"},
+       2,
+       "--preview-scale must be a whole number from 1 to 16"},
+      {{"--preview-text", "温度"},
+       2,
+       "--preview-text draws into the picture that --preview FILE.png names"},
+      {{"--font", "TINY", "--preview", "p.png", "--preview-text", "bad \xff"},
+       2,
+       "the preview text is not valid UTF-8 (at byte 4)"},
       {{"--font", "TINY", "--text", "bad \xff byte"}, 2, "not valid UTF-8"},
       {{"--font", "TINY", "--text", "A\xF4\x90\x80\x80"}, 2, "not valid UTF-8 (at byte 1)"},
       {{"--font", "TINY", "--text", "\xED\xA0\x80"}, 2, "not valid UTF-8 (at byte 0)"},
@@ -437,8 +558,8 @@ TEST_F(GlyphwrightTest, ABrokenBitmapFontExportsThePixelsItHas) {
   const std::string font = std::string(GW_TEST_DATA_DIR) + "/broken_bitmap.bdf";
   const Outcome run = Run({"--font", font, "--size", "16", "--name", "Broken", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
-  ExpectFileMatchesSurface(dir_ / "Broken_16.c", "Broken_16", SurfaceSetup{font, 0, -16, Hinting::kFont},
-                           7710);
+  ExpectFileMatchesSurface(dir_ / "Broken_16.c", "Broken_16",
+                           SurfaceSetup{font, 0, -16, Hinting::kFont}, 7710);
 }
 
 }  // namespace

@@ -1,0 +1,305 @@
+// The command's run: fonts, characters, name, budget, export, then what the user should know.
+#include "command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "build_step.h"
+#include "code_selection.h"
+#include "console.h"
+#include "console_host.h"
+#include "export_run.h"
+#include "export_state.h"
+#include "face_choice.h"
+#include "file_read.h"
+#include "flash_cost.h"
+#include "font_naming.h"
+#include "gbk.h"
+#include "glyph_records.h"
+#include "platform.h"
+#include "preview.h"
+#include "selection.h"
+#include "stack_surface.h"
+#include "version.h"
+
+namespace gw::cli {
+namespace {
+
+constexpr std::size_t kListedCodes = 20;
+constexpr std::size_t kMaxPreviewTextBytes = std::size_t{1} << 20;
+
+int Fail(const std::string& message, int status = kFailed) {
+  WriteErr("glyphwright: " + message + "\n");
+  return status;
+}
+
+void Say(const Options& options, const std::string& line) {
+  if (!options.quiet) WriteErr("glyphwright: " + line + "\n");
+}
+
+void Warn(const std::string& line) { WriteErr("glyphwright: warning: " + line + "\n"); }
+
+class ArgumentField final : public NameField {
+ public:
+  explicit ArgumentField(std::string gbk) : text_(std::move(gbk)) {}
+  std::string Text() override { return text_; }
+  void SetText(std::string_view gbkText) override { text_ = gbkText; }
+
+ private:
+  std::string text_;
+};
+
+std::string CodeList(const std::vector<unsigned>& codes) {
+  std::string list;
+  for (std::size_t i = 0; i < codes.size() && i < kListedCodes; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%04x", codes[i]);
+    list += (i ? " " : "") + std::string(code);
+  }
+  if (codes.size() > kListedCodes)
+    list += " and " + std::to_string(codes.size() - kListedCodes) + " more";
+  return list;
+}
+
+// The name a face gives the file: a Chinese face the name table doesn't map takes its Latin name.
+std::string NameOfFace(const std::string& face) {
+  const ChineseFace* known = FindChineseFace(face);
+  if (!known || face == known->latin) return face;
+  std::string gbk;
+  if (Utf8ToGbk(face, &gbk)) {
+    for (const FaceNameRow& row : FaceNameTable) {
+      if (gbk == row.chineseGbk) return face;  // the naming maps it to the table's own name
+    }
+  }
+  return FindChineseFace(face)->latin;
+}
+
+// The preview's lines: each --preview-text, or the lines of the file; they must be UTF-8.
+int ReadPreviewLines(const Options& options, std::vector<std::string>* lines) {
+  std::string text;
+  for (const std::string& line : options.previewTexts) text += line + "\n";
+  if (options.previewTextFile) {
+    std::string error;
+    if (!ReadWholeFile(*options.previewTextFile, kMaxPreviewTextBytes, "the preview text file",
+                       &text, &error)) {
+      return Fail(error);
+    }
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  }
+  GbkText checked;
+  std::size_t badOffset = 0;
+  if (!TextToGbk(text, &checked, &badOffset)) {
+    return Fail("the preview text is not valid UTF-8 (at byte " + std::to_string(badOffset) + ")",
+                kBadUsage);
+  }
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->push_back(std::move(line));
+    start = end + 1;
+  }
+  return kExported;
+}
+
+std::string FlashCostText(const FlashCost& cost) {
+  return "flash on a 32-bit target: bitmaps " + std::to_string(cost.bitmapBytes) +
+         " bytes, character table " + std::to_string(cost.charInfoBytes) + " (" +
+         std::to_string(cost.glyphs) + " entries), ranges " + std::to_string(cost.rangeBytes) +
+         " (" + std::to_string(cost.ranges) + "), descriptor " +
+         std::to_string(cost.descriptorBytes) + "; total " + std::to_string(cost.total()) +
+         " bytes (the descriptor as the usual target header declares GUI_FONT)";
+}
+
+// Firmware carries the glyphs it shows, so a font's own limits on embedding matter.
+void ReportRights(const StackSurface& stack, const Options& options) {
+  for (std::size_t i = 0; i < stack.members().size(); ++i) {
+    if (stack.glyphsPerMember()[i] == 0) continue;
+    const FontMember& font = *stack.members()[i];
+    const EmbeddingRights rights = font.Rights();
+    const std::uint16_t usage = rights.fsType & 0x000F;
+    char fsType[8];
+    std::snprintf(fsType, sizeof fsType, "0x%04x", rights.fsType);
+    const std::string which = font.FamilyName() + " (OS/2 fsType " + fsType + ")";
+    if (rights.known && (usage & 0x0002) && !(usage & 0x000C)) {
+      Warn(which + " forbids embedding: ship its glyphs only with the foundry's permission");
+    } else if (rights.known && (usage & 0x000C)) {
+      Warn(which + " allows embedding only in documents (" +
+           ((usage & 0x0008) ? "editable" : "preview and print") +
+           "): check its licence before shipping its glyphs in firmware");
+    }
+    if (rights.known && (rights.fsType & 0x0100) && options.selectsText()) {
+      Warn(which + " forbids subsetting, and this export holds only some of its glyphs");
+    }
+    if (options.verbose && !rights.copyright.empty()) {
+      Say(options, font.FamilyName() + ": " + rights.copyright);
+    }
+  }
+}
+
+void ReportFonts(const StackSurface& stack, const Options& options) {
+  const auto& members = stack.members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Say(options, members[i]->FamilyName() + " at " + members[i]->SizeDescription() + " drew " +
+                     std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
+  }
+  if (const auto& missing = stack.missingCodes(); !missing.empty()) {
+    Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
+         (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
+         " and show " + (members.size() > 1 ? members.front()->FamilyName() + "'s" : "its") +
+         " missing-glyph shape: " + CodeList(missing));
+  }
+}
+
+int WritePreviewPicture(const Options& options, const std::string& picture,
+                        const std::vector<std::string>& previewLines) {
+  std::string error;
+  std::vector<std::string> missing;
+  bool written = false;
+  if (previewLines.empty()) {
+    std::vector<FileGlyph> glyphs;
+    written = ReadGlyphRecords(g_outputPath, g_fontName, &glyphs, &error) &&
+              WritePreview(glyphs, picture, options.previewScale, &error);
+  } else {
+    written = WriteTextPreview(g_outputPath, g_fontName, previewLines, picture,
+                               options.previewScale, &missing, &error);
+  }
+  if (!written) return Fail(error);
+  if (!missing.empty()) {
+    std::string list;
+    for (const std::string& character : missing)
+      list += (list.empty() ? "\"" : " \"") + character + "\"";
+    Warn(std::to_string(missing.size()) +
+         " character(s) of the preview text are not in the file and show as marked boxes: " + list);
+  }
+  Say(options, "preview " + picture);
+  return kExported;
+}
+
+}  // namespace
+
+int RunCommand(const Options& options) {
+  std::vector<std::string> previewLines;
+  if (const int status = ReadPreviewLines(options, &previewLines); status != kExported) {
+    return status;
+  }
+  OpenedFonts fonts;
+  std::string error;
+  if (!OpenFonts(options, &fonts, &error)) return Fail(error);
+  for (const std::string& note : fonts.notes) Say(options, note);
+  std::string firstName = fonts.firstName;
+  // A font file without a family name is named after the file.
+  if (firstName.empty()) {
+    firstName = Utf8FromPath(PathFromUtf8(options.fonts.front().name).stem());
+  }
+  const std::string name = options.name.value_or(NameOfFace(firstName));
+  std::string nameGbk;
+  if (!Utf8ToGbk(name, &nameGbk))
+    return Fail("the name \"" + name + "\" has characters GBK cannot hold");
+
+  const SelectionReport selection = SelectCodes(options);
+  if (selection.status != kExported) return Fail(selection.error, selection.status);
+  for (const std::string& warning : selection.warnings) Warn(warning);
+  if (!selection.sourceSummary.empty()) Say(options, selection.sourceSummary);
+
+  // What the file is made of, absolute before the output folder becomes the current one.
+  std::vector<std::string> inputs;
+  for (const auto& member : fonts.members) {
+    if (!member->FilePath().empty()) inputs.push_back(AbsolutePath(member->FilePath()));
+  }
+  for (const std::string& file : selection.readFiles) inputs.push_back(AbsolutePath(file));
+  StackSurface stack(std::move(fonts.members));
+  stack.Assign(RenderingOrder());
+
+  std::string picture;
+  if (options.preview)
+    picture = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*options.preview)));
+  std::string depfile;
+  if (options.depfile)
+    depfile = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*options.depfile)));
+  if (options.outputDir) {
+    std::error_code changed;
+    std::filesystem::current_path(PathFromUtf8(*options.outputDir), changed);
+    if (changed) {
+      return Fail("cannot use the output folder '" + *options.outputDir +
+                  "': " + changed.message());
+    }
+  }
+
+  ConsoleHost host(options.quiet);
+  g_host = &host;
+  g_surface = &stack;
+  ArgumentField field(nameGbk);
+  bool exported = PrepareFontName(field, options.lfHeight);
+  FlashCost cost;
+  if (exported) cost = EstimateFlashCost();
+  if (exported && options.maxBytes && cost.total() > *options.maxBytes) {
+    g_surface = nullptr;
+    g_host = nullptr;
+    return Fail("the export needs " + std::to_string(cost.total()) + " bytes, " +
+                std::to_string(cost.total() - *options.maxBytes) + " more than --max-bytes " +
+                std::to_string(*options.maxBytes) + " allows; nothing written");
+  }
+  if (exported) {
+    // The run's own output, so that a user who stops it leaves no temporary file in the folder.
+    const auto target = MakeOutputTarget(g_outputPath);
+    exported = RunExport(*target);
+  }
+  host.EndProgressLine();
+  g_surface = nullptr;
+  g_host = nullptr;
+  if (!exported) {
+    // The engine has said why; a cell the target cannot hold also depends on the size asked for.
+    if (const int cell = stack.cellHeight();
+        !g_fontName.empty() && (cell < 1 || cell > kMaxGlyphHeight)) {
+      Fail(std::string("at ") + (options.lfHeight < 0 ? "--size " : "--cell-height ") +
+           std::to_string(std::abs(options.lfHeight)) + " the font's cell is " +
+           std::to_string(cell) + " pixels high; the target holds 1 to " +
+           std::to_string(kMaxGlyphHeight));
+    }
+    return kFailed;
+  }
+
+  const std::string written =
+      Utf8FromPath(std::filesystem::current_path() / PathFromUtf8(g_outputPath));
+  ReportFonts(stack, options);
+  ReportRights(stack, options);
+  if (!options.quiet) {
+    WriteOut("成功导出!: 导出GBK码.C文件成功!\n");
+    WriteOut("glyphwright: wrote " + written + " (font " + g_fontName + ", " +
+             std::to_string(cost.glyphs) + " glyphs, cell height " +
+             std::to_string(stack.cellHeight()) + ")\n");
+    WriteOut("glyphwright: " + FlashCostText(cost) + "\n");
+  }
+  if (!picture.empty()) {
+    if (const int status = WritePreviewPicture(options, picture, previewLines); status != kExported)
+      return status;
+  }
+  if (!depfile.empty() && !WriteDependencyFile(depfile, written, inputs, &error)) {
+    return Fail(error);
+  }
+  return kExported;
+}
+
+int RunCommandLine(int argc, const char* const* argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    WriteErr("glyphwright: " + error + "\nTry 'glyphwright --help'.\n");
+    return kBadUsage;
+  }
+  if (options.help) {
+    WriteOut(UsageText());
+    return kExported;
+  }
+  if (options.version) {
+    WriteOut(VersionText() + "\n");
+    return kExported;
+  }
+  return RunCommand(options);
+}
+
+}  // namespace gw::cli

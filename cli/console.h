@@ -1,0 +1,14 @@
+// Where the command's texts go: UTF-8 texts to standard output and standard error, whatever the
+// platform's console wants.
+#pragma once
+
+#include <string_view>
+
+namespace gw::cli {
+
+void WriteOut(std::string_view utf8);
+void WriteErr(std::string_view utf8);
+// True when standard error is a terminal that can show a progress bar.
+bool ErrIsTerminal();
+
+}  // namespace gw::cli

@@ -1,0 +1,188 @@
+// The Chinese faces users ask for, the free faces of the same style that draw them when they are
+// missing, and the choice between the two.
+#include "face_choice.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace gw::cli {
+
+namespace {
+
+// Song (Ming) faces have thin horizontals and serifs; FangSong is a lighter Song. Hei faces are
+// sans, rounded ones (YouYuan) and display ones (YaoTi, CaiYun) included. Kai and the other brush
+// faces (XingKai, XinWei, LiSu, ShuTi) are drawn by the free brush face.
+const std::vector<ChineseFace> kChineseFaces = {
+    {"宋体", "SimSun", nullptr, FaceStyle::kSong},
+    {"新宋体", "NSimSun", "NewSimSun", FaceStyle::kSong},
+    {"华文宋体", "STSong", nullptr, FaceStyle::kSong},
+    {"华文中宋", "STZhongsong", nullptr, FaceStyle::kSong},
+    {"仿宋", "FangSong", nullptr, FaceStyle::kSong},
+    {"仿宋_GB2312", "FangSong_GB2312", nullptr, FaceStyle::kSong},
+    {"华文仿宋", "STFangsong", nullptr, FaceStyle::kSong},
+    {"黑体", "SimHei", nullptr, FaceStyle::kHei},
+    {"微软雅黑", "Microsoft YaHei", nullptr, FaceStyle::kHei},
+    {"华文细黑", "STXihei", nullptr, FaceStyle::kHei},
+    {"华文黑体", "STHeiti", nullptr, FaceStyle::kHei},
+    {"幼圆", "YouYuan", nullptr, FaceStyle::kHei},
+    {"等线", "DengXian", nullptr, FaceStyle::kHei},
+    {"方正姚体", "FZYaoTi", nullptr, FaceStyle::kHei},
+    {"华文彩云", "STCaiyun", nullptr, FaceStyle::kHei},
+    {"楷体", "KaiTi", nullptr, FaceStyle::kKai},
+    {"楷体_GB2312", "KaiTi_GB2312", nullptr, FaceStyle::kKai},
+    {"华文楷体", "STKaiti", nullptr, FaceStyle::kKai},
+    {"华文行楷", "STXingkai", nullptr, FaceStyle::kKai},
+    {"华文新魏", "STXinwei", nullptr, FaceStyle::kKai},
+    {"隶书", "LiSu", nullptr, FaceStyle::kKai},
+    {"方正舒体", "FZShuTi", nullptr, FaceStyle::kKai},
+};
+
+// UMing comes first for Song: it carries hand-tuned bitmaps at the small sizes firmware uses.
+const std::vector<const char*> kSongStandIns = {"AR PL UMing CN", "Noto Serif CJK SC",
+                                                "AR PL UMing TW"};
+const std::vector<const char*> kHeiStandIns = {"Noto Sans CJK SC", "WenQuanYi Zen Hei",
+                                               "WenQuanYi Micro Hei", "Droid Sans Fallback"};
+const std::vector<const char*> kKaiStandIns = {"AR PL UKai CN", "AR PL UKai TW"};
+
+// When no face of the asked style is installed, the nearest other style stands in.
+const std::vector<FaceStyle> kSongThenOthers = {FaceStyle::kSong, FaceStyle::kKai, FaceStyle::kHei};
+const std::vector<FaceStyle> kHeiThenOthers = {FaceStyle::kHei, FaceStyle::kSong, FaceStyle::kKai};
+const std::vector<FaceStyle> kKaiThenOthers = {FaceStyle::kKai, FaceStyle::kSong, FaceStyle::kHei};
+
+const std::vector<FaceStyle>& StylesToTry(FaceStyle style) {
+  switch (style) {
+    case FaceStyle::kHei:
+      return kHeiThenOthers;
+    case FaceStyle::kKai:
+      return kKaiThenOthers;
+    case FaceStyle::kSong:
+      break;
+  }
+  return kSongThenOthers;
+}
+
+// Case and spaces don't tell faces apart: "Microsoft YaHei" and "microsoftyahei" are one face.
+std::string FoldedName(const std::string& name) {
+  std::string folded;
+  for (char c : name) {
+    if (c == ' ') continue;
+    folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return folded;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+const std::vector<ChineseFace>& ChineseFaces() { return kChineseFaces; }
+
+const std::vector<const char*>& StandInsFor(FaceStyle style) {
+  switch (style) {
+    case FaceStyle::kHei:
+      return kHeiStandIns;
+    case FaceStyle::kKai:
+      return kKaiStandIns;
+    case FaceStyle::kSong:
+      break;
+  }
+  return kSongStandIns;
+}
+
+const char* StyleName(FaceStyle style) {
+  switch (style) {
+    case FaceStyle::kHei:
+      return "Hei";
+    case FaceStyle::kKai:
+      return "Kai";
+    case FaceStyle::kSong:
+      break;
+  }
+  return "Song";
+}
+
+const ChineseFace* FindChineseFace(const std::string& name) {
+  const std::string folded = FoldedName(name);
+  for (const ChineseFace& face : kChineseFaces) {
+    if (folded == FoldedName(face.chinese) || folded == FoldedName(face.latin) ||
+        (face.otherLatin && folded == FoldedName(face.otherLatin))) {
+      return &face;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ClosestFamilies(const std::string& name,
+                                         const std::vector<std::string>& families,
+                                         std::size_t count) {
+  const std::string folded = FoldedName(name);
+  std::vector<std::pair<std::size_t, std::string>> ranked;
+  for (const std::string& family : families) {
+    const std::string candidate = FoldedName(family);
+    // A family that contains the name (or is contained in it) is closer than any spelling slip.
+    // (A name of a letter or two is in too many families to say anything.)
+    const bool contains = folded.size() >= 3 && (candidate.find(folded) != std::string::npos ||
+                                                 folded.find(candidate) != std::string::npos);
+    ranked.emplace_back(contains ? 0 : EditDistance(folded, candidate), family);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+  std::vector<std::string> closest;
+  for (std::size_t i = 0; i < ranked.size() && closest.size() < count; ++i) {
+    closest.push_back(ranked[i].second);
+  }
+  return closest;
+}
+
+bool ChooseFace(const std::string& asked, FaceCatalog& catalog, FaceChoice* choice,
+                std::string* error) {
+  const ChineseFace* known = FindChineseFace(asked);
+  if (known) choice->style = known->style;
+  if (catalog.IsInstalled(asked)) {
+    choice->family = asked;
+    choice->standsInFor.clear();
+    return true;
+  }
+  if (known) {
+    // The same face under its other name is the face itself, not a stand-in.
+    for (const char* name : {known->chinese, known->latin, known->otherLatin}) {
+      if (name && catalog.IsInstalled(name)) {
+        choice->family = name;
+        choice->standsInFor.clear();
+        return true;
+      }
+    }
+    for (FaceStyle style : StylesToTry(known->style)) {
+      for (const char* standIn : StandInsFor(style)) {
+        if (!catalog.IsInstalled(standIn)) continue;
+        choice->family = standIn;
+        choice->standsInFor = asked;
+        choice->standInStyle = style;
+        return true;
+      }
+    }
+  }
+  std::string closest;
+  for (const std::string& family : ClosestFamilies(asked, catalog.Families(), 5)) {
+    closest += (closest.empty() ? "" : ", ") + family;
+  }
+  *error = "no installed face is called \"" + asked + "\"" +
+           (known ? std::string(" and no free Chinese face is installed to stand in") : "") +
+           (closest.empty() ? "" : "; closest installed families: " + closest);
+  return false;
+}
+
+}  // namespace gw::cli

@@ -1,0 +1,53 @@
+// Which installed family draws a face asked for by name, with free stand-ins for Chinese faces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gw::cli {
+
+enum class FaceStyle { kSong, kHei, kKai };
+
+// A Chinese face users ask for by its Chinese or Latin name, and its style.
+struct ChineseFace {
+  const char* chinese;
+  const char* latin;       // the name Windows gives it, which generated names use
+  const char* otherLatin;  // another Latin spelling in use, or nullptr
+  FaceStyle style;
+};
+
+const std::vector<ChineseFace>& ChineseFaces();
+// The free faces that stand in for a style, best first.
+const std::vector<const char*>& StandInsFor(FaceStyle style);
+const char* StyleName(FaceStyle style);
+// The known face with this Chinese or Latin name (any case, spaces ignored), or nullptr.
+const ChineseFace* FindChineseFace(const std::string& name);
+
+// The families the platform has installed.
+class FaceCatalog {
+ public:
+  virtual ~FaceCatalog() = default;
+  virtual bool IsInstalled(const std::string& family) = 0;
+  virtual std::vector<std::string> Families() = 0;
+};
+
+struct FaceChoice {
+  std::string family;       // the installed family to draw with
+  std::string standsInFor;  // the face asked for, when a stand-in draws it; empty otherwise
+  FaceStyle style = FaceStyle::kSong;         // the style of the face asked for, when known
+  FaceStyle standInStyle = FaceStyle::kSong;  // the stand-in's, which differs only when none of
+                                              // the asked style is installed
+};
+
+// An installed face always wins; a known Chinese face that is not installed gets the first
+// installed stand-in of its style (of the nearest style when none of its own is installed).
+// Anything else is refused, naming the closest installed families.
+bool ChooseFace(const std::string& asked, FaceCatalog& catalog, FaceChoice* choice,
+                std::string* error);
+
+// The installed families closest to a name, best first (at most `count`).
+std::vector<std::string> ClosestFamilies(const std::string& name,
+                                         const std::vector<std::string>& families,
+                                         std::size_t count);
+
+}  // namespace gw::cli

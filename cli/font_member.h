@@ -1,0 +1,38 @@
+// One font of a stack: a surface that also says which codes it has and where its baseline lies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glyph_surface.h"
+
+namespace gw::cli {
+
+// What a font says about being carried inside firmware.
+struct EmbeddingRights {
+  bool known = false;        // false: the font has no OS/2 table (bitmap fonts)
+  std::uint16_t fsType = 0;  // OS/2 fsType
+  std::string copyright;     // the name table's copyright line, UTF-8
+};
+
+class FontMember : public GlyphSurface {
+ public:
+  // True when the font has a glyph of its own for the code, not its missing-glyph shape.
+  virtual bool HasGlyph(std::string_view gbkText) = 0;
+  // Rows above and below the baseline in the font's own cell.
+  virtual int Ascent() const = 0;
+  virtual int Descent() const = 0;
+  // Later codes are drawn in a cell of `height` rows whose baseline lies `ascent` rows below its
+  // top, so that fonts of a stack line up.
+  virtual void UseCell(int ascent, int height) = 0;
+  // The family as the font names it, and the size it draws at ("16 px", "strike 16 px").
+  virtual std::string FamilyName() const = 0;
+  virtual std::string SizeDescription() const = 0;
+  // The file the font was read from, for dependency lists; empty when it has none.
+  virtual std::string FilePath() const = 0;
+  virtual EmbeddingRights Rights() const = 0;
+};
+
+}  // namespace gw::cli

@@ -1,0 +1,57 @@
+// A generated font file read back into what the target's driver walks: the descriptor, the range
+// chain, the character table and the bitmap arrays, so that a preview shows the file, not the font.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace gw::cli {
+
+// One character-table entry as the driver reads it.
+struct DriverGlyph {
+  unsigned xSize = 0;
+  unsigned xDist = 0;
+  unsigned bytesPerLine = 0;
+  const std::uint8_t* bits = nullptr;  // row y starts bytesPerLine * y bytes in; null if unread
+
+  // The driver draws xSize pixels of each row, leftmost in bit 7, rows bytesPerLine apart.
+  bool Ink(unsigned x, unsigned y) const {
+    return (bits[y * bytesPerLine + x / 8] & (0x80u >> (x % 8))) != 0;
+  }
+};
+
+class GeneratedFont {
+ public:
+  GeneratedFont() = default;
+  GeneratedFont(const GeneratedFont&) = delete;
+  GeneratedFont& operator=(const GeneratedFont&) = delete;
+
+  // Reads the file and follows the descriptor GUI_FontHZ_<fontName> through its range chain.
+  // False, with a message naming the line or the record at fault, when the file is not one the
+  // driver could walk: a record cut short, a link to nothing, a chain that loops, an entry whose
+  // rows run past its array. Every entry the chain reaches is checked, so Find's glyphs can be
+  // drawn whole.
+  bool Read(const std::string& utf8Path, const std::string& fontName, std::string* error);
+
+  unsigned ySize() const { return ySize_; }
+  unsigned yDist() const { return yDist_; }
+  unsigned xMag() const { return xMag_; }
+  unsigned yMag() const { return yMag_; }
+
+  // The entry of the first range in the chain with First <= code <= Last, or null when none holds
+  // the code. Codes are single bytes, or lead * 256 + trail.
+  const DriverGlyph* Find(unsigned code) const;
+
+ private:
+  bool ReadFile(std::istream& in, const std::string& fontName, std::string* error);
+
+  unsigned ySize_ = 0, yDist_ = 0, xMag_ = 1, yMag_ = 1;
+  std::map<std::string, std::vector<std::uint8_t>> arrays_;  // the glyphs point into these
+  std::unordered_map<unsigned, DriverGlyph> glyphs_;
+};
+
+}  // namespace gw::cli

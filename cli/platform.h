@@ -1,0 +1,33 @@
+// What the command needs from the system it runs on; each platform has its own implementation
+// beside this header (platform_posix.cpp: FreeType and fontconfig; platform_win.cpp: GDI).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "font_member.h"
+#include "options.h"
+#include "output_target.h"
+
+namespace gw::cli {
+
+struct OpenedFonts {
+  std::vector<std::unique_ptr<FontMember>> members;  // in the options' order
+  // What the user should know about the choice, one line each ("宋体 is not installed; ...").
+  std::vector<std::string> notes;
+  // The face asked for first (or the first file's family): what the file is named after.
+  std::string firstName;
+};
+
+// Opens the fonts the options name, the default face when they name none. False with a message
+// naming the font that could not be opened.
+bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error);
+
+// The export's file: written beside the path and moved over it only when complete.
+std::unique_ptr<OutputTarget> MakeOutputTarget(const std::string& path);
+
+// The libraries that draw the glyphs, for --version ("FreeType 2.12.1").
+std::string RendererVersion();
+
+}  // namespace gw::cli

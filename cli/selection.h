@@ -1,0 +1,24 @@
+// Fills the export's selection from the options: every code, or the characters of the texts,
+// the text file and the source files, and the printable ASCII codes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace gw::cli {
+
+struct SelectionReport {
+  // Exit status 2 when a text is not UTF-8, 1 when a file can't be read; 0 when selected.
+  int status = 0;
+  std::string error;
+  std::vector<std::string> warnings;   // characters left out, notes of the source files
+  std::vector<std::string> readFiles;  // text and source files, for dependency lists
+  std::string sourceSummary;           // "read 12 files: 340 distinct characters"
+};
+
+// Sets the charset and the selection; nothing is selected when the report's status is not 0.
+SelectionReport SelectCodes(const Options& options);
+
+}  // namespace gw::cli

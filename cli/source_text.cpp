@@ -1,0 +1,281 @@
+// The source scan's building blocks: bitmap, GBK code table, decoding, reader and C literals.
+#include "source_text.h"
+
+#include <bit>
+#include <cstring>
+
+namespace gw::cli::scan {
+
+namespace {
+
+constexpr std::size_t kLeads = 0xFE - 0x81 + 1;
+
+// What a quoted literal holds up to its end, an escape or the other kind of quote.
+constexpr ByteClass kLiteralBytes = MakeByteClass([](int c) { return c != '"' && c != '\''; });
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// Past the ASCII bytes from pos on, eight at a time: source files are mostly ASCII.
+std::size_t SkipAscii(const unsigned char* p, std::size_t pos, std::size_t size) {
+  for (std::uint64_t word; pos + 8 <= size; pos += 8) {
+    std::memcpy(&word, p + pos, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (pos < size && p[pos] < 0x80) ++pos;
+  return pos;
+}
+
+bool IsSurrogateOrBeyond(std::uint32_t value) {
+  return value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF);
+}
+
+int HexValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of a one-letter escape, or -1. \e is the compilers' escape character.
+int SimpleEscape(int c) {
+  switch (c) {
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    case 'r':
+      return '\r';
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'v':
+      return '\v';
+    case 'e':
+    case 'E':
+      return 0x1B;
+    case '\\':
+    case '\'':
+    case '"':
+    case '?':
+      return c;
+    default:
+      return -1;
+  }
+}
+
+// A \x, octal or one-letter escape: a byte of the literal's run, or a wide literal's code unit.
+void EmitUnit(std::uint32_t value, TextCollector& out, const LiteralForm& form, std::size_t line) {
+  if (form.codeUnits) {
+    if (IsSurrogateOrBeyond(value)) {
+      out.Note(line, "escape value is not a character");
+    } else {
+      out.AppendCodePoint(value);
+    }
+  } else if (value > 0xFF) {
+    out.Note(line, "escape value does not fit in a byte");
+  } else {
+    out.AppendByte(static_cast<unsigned char>(value), form.channel, line);
+  }
+}
+
+// Reads a run of at most maxDigits digits of the base; returns how many there were.
+int ReadDigits(Reader& reader, int base, int maxDigits, std::uint32_t* value) {
+  int count = 0;
+  for (int digit; count < maxDigits && (digit = HexValue(reader.Peek())) >= 0 && digit < base;
+       ++count) {
+    if (*value <= 0x10FFFF) *value = *value * base + digit;  // saturates past any character
+    reader.Advance();
+  }
+  return count;
+}
+
+// At a backslash. An escape the language does not know is left for the caller, which reads
+// the character as itself, as compilers do.
+void ReadEscape(Reader& reader, TextCollector& out, const LiteralForm& form) {
+  const std::size_t line = reader.Line();
+  reader.Advance();
+  const int c = reader.Peek();
+  std::uint32_t value = 0;
+  if (c == 'x') {
+    reader.Advance();
+    if (ReadDigits(reader, 16, 1 << 30, &value) == 0) return out.Note(line, "\\x without digits");
+    EmitUnit(value, out, form, line);
+  } else if (c >= '0' && c <= '7') {
+    ReadDigits(reader, 8, 3, &value);
+    EmitUnit(value, out, form, line);
+  } else if (c == 'u' || c == 'U') {
+    reader.Advance();
+    const int wanted = c == 'u' ? 4 : 8;
+    if (ReadDigits(reader, 16, wanted, &value) < wanted) {
+      out.Note(line, "incomplete universal character name");
+    } else if (IsSurrogateOrBeyond(value)) {
+      out.Note(line, "universal character name is not a character");
+    } else {
+      out.AppendCodePoint(value);
+    }
+  } else if (const int simple = SimpleEscape(c); simple >= 0) {
+    reader.Advance();
+    EmitUnit(static_cast<std::uint32_t>(simple), out, form, line);
+  }
+}
+
+}  // namespace
+
+void CodePointSet::TakeInto(std::vector<char32_t>* out) {
+  for (std::size_t s = 0; s < summary_.size(); ++s) {
+    for (std::uint64_t used = summary_[s]; used != 0; used &= used - 1) {
+      const std::size_t word = s * 64 + std::countr_zero(used);
+      for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+        out->push_back(static_cast<char32_t>(word * 64 + std::countr_zero(bits)));
+      }
+      words_[word] = 0;
+    }
+    summary_[s] = 0;
+  }
+}
+
+GbkCodes::GbkCodes(GbkDecoder& decoder) : decoder_(decoder), codes_(kLeads * kTrails, kUnasked) {}
+
+char32_t GbkCodes::Ask(unsigned char lead, unsigned char trail) {
+  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  return decoder_.CodePoint(std::string_view(pair, 2));
+}
+
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+  const unsigned char* p = Bytes(bytes);
+  const std::size_t size = bytes.size();
+  for (std::size_t pos = SkipAscii(p, 0, size); pos < size; pos = SkipAscii(p, pos, size)) {
+    char32_t cp;
+    const std::size_t length = DecodeUtf8(p + pos, size - pos, &cp);
+    if (length == 0) return pos;
+    pos += length;
+  }
+  return size;
+}
+
+std::size_t FirstInvalidGbk(std::string_view bytes, GbkCodes& gbk) {
+  const unsigned char* p = Bytes(bytes);
+  const std::size_t size = bytes.size();
+  for (std::size_t pos = SkipAscii(p, 0, size); pos < size; pos = SkipAscii(p, pos, size)) {
+    if (pos + 1 >= size || gbk.CodePoint(p[pos], p[pos + 1]) == 0) return pos;
+    pos += 2;
+  }
+  return size;
+}
+
+bool DecodeInto(std::string_view bytes, TextEncoding encoding, GbkCodes& gbk, CodePointSet& set) {
+  const unsigned char* p = Bytes(bytes);
+  const std::size_t size = bytes.size();
+  bool clean = true;
+  for (std::size_t pos = 0; pos < size;) {
+    char32_t cp = p[pos];
+    std::size_t length = 1;
+    if (cp >= 0x80 && encoding == TextEncoding::kUtf8) {
+      length = DecodeUtf8(p + pos, size - pos, &cp);
+    } else if (cp >= 0x80) {
+      cp = pos + 1 < size ? gbk.CodePoint(p[pos], p[pos + 1]) : 0;
+      length = cp != 0 ? 2 : 0;
+    }
+    if (length == 0) {
+      clean = false;
+      length = 1;
+    } else {
+      set.Add(cp);
+    }
+    pos += length;
+  }
+  return clean;
+}
+
+TextCollector::TextCollector(CodePointSet& set, GbkCodes& gbk, TextEncoding fileEncoding,
+                             std::vector<ScanNote>& notes)
+    : set_(set), gbk_(gbk), fileEncoding_(fileEncoding), notes_(notes) {}
+
+void TextCollector::AppendAsUtf8(unsigned char lead, unsigned char trail, std::size_t line) {
+  if (channel_ != Channel::kUtf8Bytes) StartRun(Channel::kUtf8Bytes, line);
+  AppendUtf8(gbk_.CodePoint(lead, trail), &pending_);
+}
+
+void TextCollector::DecodePending() {
+  if (recording_) {
+    const TextEncoding encoding = channel_ == Channel::kUtf8Bytes  ? TextEncoding::kUtf8
+                                  : channel_ == Channel::kGbkBytes ? TextEncoding::kGbk
+                                                                   : fileEncoding_;
+    if (!DecodeInto(pending_, encoding, gbk_, set_)) {
+      notes_.push_back({runLine_, encoding == TextEncoding::kUtf8
+                                      ? "skipped literal bytes that are not UTF-8"
+                                      : "skipped literal bytes that are not GBK"});
+    }
+  }
+  pending_.clear();
+}
+
+void TextCollector::StartRun(Channel channel, std::size_t line) {
+  Flush();
+  channel_ = channel;
+  runLine_ = line;
+}
+
+std::size_t Reader::PastSplices(std::size_t pos, std::size_t* lines) const {
+  while (pos < text_.size() && text_[pos] == '\\') {
+    std::size_t next = pos + 1;
+    if (next < text_.size() && text_[next] == '\r') ++next;
+    if (next >= text_.size() || text_[next] != '\n') break;
+    pos = next + 1;
+    if (lines) ++*lines;
+  }
+  return pos;
+}
+
+int Reader::PeekNext() const {
+  if (AtEnd()) return kEnd;
+  std::size_t pos = pos_ + StepAt(pos_);
+  if (splices_) pos = PastSplices(pos, nullptr);
+  return pos < text_.size() ? Byte(pos) : kEnd;
+}
+
+bool ReadQuotedLiteral(Reader& reader, TextCollector& out, const LiteralForm& form) {
+  const int quote = reader.Peek();
+  const std::size_t startLine = reader.Line();
+  reader.Advance();
+  bool inside = false;
+  for (;;) {
+    const int c = reader.Peek();
+    if (c == quote) {
+      reader.Advance();
+      return inside;
+    }
+    if (c == Reader::kEnd || c == '\n') {
+      out.Note(startLine, std::string("unterminated ") + form.what);
+      out.Flush();
+      return inside;
+    }
+    inside = true;
+    if (!form.utf8FromGbk) {
+      const std::size_t line = reader.Line();
+      const std::string_view span = reader.TakeSpan(kLiteralBytes);
+      if (!span.empty()) {
+        out.AppendBytes(span, form.channel, line);
+        continue;
+      }
+    }
+    if (c == '\\') {
+      ReadEscape(reader, out, form);
+      continue;
+    }
+    const std::string_view character = reader.Current();
+    if (form.utf8FromGbk && character.size() == 2) {
+      out.AppendAsUtf8(character[0], character[1], reader.Line());
+    } else {
+      out.AppendBytes(character, form.channel, reader.Line());
+    }
+    reader.Advance();
+  }
+}
+
+}  // namespace gw::cli::scan

@@ -1,0 +1,251 @@
+// Building blocks of the source scan: bitmap, GBK code table, decoding, reader and C literals.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gbk.h"
+#include "source_scan.h"
+#include "utf8.h"
+
+namespace gw::cli::scan {
+
+enum class TextEncoding { kUtf8, kGbk };
+
+// Distinct code points, kept as bits; a summary of the words in use makes taking them out and
+// clearing cost little, since one scanner serves many files.
+class CodePointSet {
+ public:
+  CodePointSet() : words_(kWords, 0), summary_(kWords / 64, 0) {}
+  // Control characters are not text a display shows.
+  void Add(char32_t cp) {
+    if (cp < 0x20 || cp > 0x10FFFF) return;
+    const std::size_t word = cp >> 6;
+    words_[word] |= std::uint64_t{1} << (cp & 63);
+    summary_[word >> 6] |= std::uint64_t{1} << (word & 63);
+  }
+  // Appends the characters in ascending order and leaves the set empty.
+  void TakeInto(std::vector<char32_t>* out);
+
+ private:
+  static constexpr std::size_t kWords = 0x110000 / 64;
+  std::vector<std::uint64_t> words_;
+  std::vector<std::uint64_t> summary_;
+};
+
+// The decoder's answers, asked once per two-byte code: iconv per character would make large GBK
+// files slow.
+class GbkCodes {
+ public:
+  explicit GbkCodes(GbkDecoder& decoder);
+  // The character of a lead and trail byte, or 0 when GBK has none.
+  char32_t CodePoint(unsigned char lead, unsigned char trail) {
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE || trail == 0x7F) return 0;
+    char32_t& code = codes_[(lead - 0x81) * kTrails + (trail - 0x40)];
+    if (code == kUnasked) code = Ask(lead, trail);
+    return code;
+  }
+
+ private:
+  static constexpr char32_t kUnasked = 0xFFFFFFFF;
+  static constexpr std::size_t kTrails = 0xFE - 0x40 + 1;
+  char32_t Ask(unsigned char lead, unsigned char trail);
+
+  GbkDecoder& decoder_;
+  std::vector<char32_t> codes_;
+};
+
+// Length of the valid UTF-8 sequence at p (and its code point), or 0: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF.
+inline std::size_t DecodeUtf8(const unsigned char* p, std::size_t left, char32_t* cp) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) {
+    *cp = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  char32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (length > left || p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    value = value << 6 | (p[i] & 0x3F);
+  }
+  *cp = value;
+  return length;
+}
+
+// Offset of the first byte that does not start a valid character, or bytes.size().
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+std::size_t FirstInvalidGbk(std::string_view bytes, GbkCodes& gbk);
+
+// Adds the characters of the bytes to the set, skipping bytes that are not one; false when some
+// were skipped.
+bool DecodeInto(std::string_view bytes, TextEncoding encoding, GbkCodes& gbk, CodePointSet& set);
+
+// Where a literal's bytes go: a run of bytes is decoded only when it ends, so that byte escapes of
+// adjacent literals can make up one character together. Wide literals' source characters have a
+// run of their own: their escapes are code units, never parts of a byte sequence.
+enum class Channel : std::uint8_t { kNone, kUtf8Bytes, kGbkBytes, kWideSource };
+
+class TextCollector {
+ public:
+  TextCollector(CodePointSet& set, GbkCodes& gbk, TextEncoding fileEncoding,
+                std::vector<ScanNote>& notes);
+
+  TextEncoding FileEncoding() const { return fileEncoding_; }
+  Channel FileChannel() const {
+    return fileEncoding_ == TextEncoding::kGbk ? Channel::kGbkBytes : Channel::kUtf8Bytes;
+  }
+  void AppendByte(unsigned char byte, Channel channel, std::size_t line) {
+    if (channel != channel_) StartRun(channel, line);
+    pending_.push_back(static_cast<char>(byte));
+  }
+  void AppendBytes(std::string_view bytes, Channel channel, std::size_t line) {
+    if (channel != channel_) StartRun(channel, line);
+    pending_.append(bytes);
+  }
+  // A GBK source character of a literal that holds UTF-8.
+  void AppendAsUtf8(unsigned char lead, unsigned char trail, std::size_t line);
+  void AppendCodePoint(char32_t cp) {
+    Flush();
+    if (recording_) set_.Add(cp);
+  }
+  void Note(std::size_t line, std::string_view text) {
+    if (recording_) notes_.push_back({line, std::string(text)});
+  }
+  // Decodes the pending run; every token does it, so the empty case stays inline.
+  void Flush() {
+    if (!pending_.empty()) DecodePending();
+    channel_ = Channel::kNone;
+  }
+  // Off: literals are read (to know where they end) but give no characters and no notes.
+  void SetRecording(bool on) {
+    Flush();
+    recording_ = on;
+  }
+
+ private:
+  void StartRun(Channel channel, std::size_t line);
+  void DecodePending();
+
+  CodePointSet& set_;
+  GbkCodes& gbk_;
+  TextEncoding fileEncoding_;
+  std::vector<ScanNote>& notes_;
+  std::string pending_;
+  Channel channel_ = Channel::kNone;
+  std::size_t runLine_ = 0;
+  bool recording_ = true;
+};
+
+// The bytes a span may hold, one flag per byte value.
+using ByteClass = std::array<bool, 256>;
+
+template <typename Predicate>
+constexpr ByteClass MakeByteClass(Predicate holds) {
+  ByteClass bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = holds(c) && c != '\\' && c != '\n';
+  return bytes;
+}
+
+// A text as the compiler's second phase sees it when splices are on: a backslash at the end of a
+// line joins it with the next. In GBK files a two-byte character is one step, so a trail byte
+// 0x5C is never taken for a backslash.
+class Reader {
+ public:
+  static constexpr int kEnd = -1;
+
+  Reader(std::string_view text, bool gbk, bool splices)
+      : text_(text), gbk_(gbk), splices_(splices) {
+    SkipSplices();
+  }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  int Peek() const { return AtEnd() ? kEnd : Byte(pos_); }
+  // The character after the current one.
+  int PeekNext() const;
+  void Advance() {
+    const unsigned char c = Byte(pos_);
+    if (c == '\n') ++line_;
+    pos_ += StepAt(pos_);
+    SkipSplices();
+  }
+  // Steps over the characters whose first byte is in the class, as one span. A backslash or a line
+  // break is never in it, so the span holds no splice and the line stays the same.
+  std::string_view TakeSpan(const ByteClass& bytes) {
+    const std::size_t start = pos_, size = text_.size();
+    std::size_t pos = pos_;
+    if (gbk_) {
+      while (pos < size && bytes[Byte(pos)]) pos += StepAt(pos);
+    } else {
+      while (pos < size && bytes[Byte(pos)]) ++pos;
+    }
+    pos_ = pos;
+    SkipSplices();
+    return text_.substr(start, pos - start);
+  }
+  // Past the current character, known to be ASCII and no line break.
+  void AdvanceAscii() {
+    ++pos_;
+    SkipSplices();
+  }
+  // The bytes of the current character (one, or two for a GBK character).
+  std::string_view Current() const { return text_.substr(pos_, StepAt(pos_)); }
+  std::size_t Line() const { return line_; }
+  std::size_t Pos() const { return pos_; }
+  std::string_view Text() const { return text_; }
+  // Moves to a position past text read directly (a raw string).
+  void Seek(std::size_t pos, std::size_t line) {
+    pos_ = pos;
+    line_ = line;
+    SkipSplices();
+  }
+
+ private:
+  unsigned char Byte(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
+  std::size_t StepAt(std::size_t pos) const {
+    return gbk_ && Byte(pos) >= 0x81 && pos + 1 < text_.size() ? 2 : 1;
+  }
+  // Past the splices at pos; counts their line breaks when lines is given.
+  std::size_t PastSplices(std::size_t pos, std::size_t* lines) const;
+  void SkipSplices() {
+    if (splices_ && pos_ < text_.size() && text_[pos_] == '\\') pos_ = PastSplices(pos_, &line_);
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  bool gbk_;
+  bool splices_;
+};
+
+// How a quoted literal's contents become characters.
+struct LiteralForm {
+  Channel channel;   // the run its source bytes and byte escapes join
+  bool codeUnits;    // \x and octal escapes are code units (L, u, U literals), not bytes
+  bool utf8FromGbk;  // source characters are GBK but the literal holds UTF-8 (u8)
+  const char* what;  // "string literal", for notes
+};
+
+// Reads a quoted literal from its opening quote past the closing one, with C's escapes; one that
+// is not closed is read to the end of its line and noted. Returns whether anything was inside.
+bool ReadQuotedLiteral(Reader& reader, TextCollector& out, const LiteralForm& form);
+
+}  // namespace gw::cli::scan

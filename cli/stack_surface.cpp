@@ -1,0 +1,75 @@
+// Picks each code's font and forwards drawing and reading to it.
+#include "stack_surface.h"
+
+#include <algorithm>
+
+#include "text_format.h"
+
+namespace gw::cli {
+
+namespace {
+
+unsigned CodeValue(std::string_view gbkText) {
+  if (gbkText.size() >= 2) {
+    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
+  }
+  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
+}
+
+}  // namespace
+
+StackSurface::StackSurface(std::vector<std::unique_ptr<FontMember>> members)
+    : members_(std::move(members)),
+      memberOfCode_(0x10000, 0),
+      glyphCounts_(members_.size(), 0),
+      ascent_(members_.front()->Ascent()),
+      descent_(members_.front()->Descent()) {}
+
+void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
+  std::fill(glyphCounts_.begin(), glyphCounts_.end(), 0);
+  missing_.clear();
+  for (const GlyphCode& code : codes) {
+    const std::string text = CodeText(code.first, code.second);
+    std::size_t chosen = 0;
+    while (chosen < members_.size() && !members_[chosen]->HasGlyph(text)) ++chosen;
+    if (chosen == members_.size()) {
+      chosen = 0;
+      missing_.push_back(CodeValue(text));
+    }
+    memberOfCode_[CodeValue(text)] = static_cast<std::uint8_t>(chosen);
+    ++glyphCounts_[chosen];
+  }
+  // The first font's own cell stands when nothing is drawn; a single font keeps its own cell.
+  bool placed = false;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (glyphCounts_[i] == 0 && (i != 0 || !codes.empty())) continue;
+    const int ascent = members_[i]->Ascent();
+    const int descent = members_[i]->Descent();
+    ascent_ = placed ? std::max(ascent_, ascent) : ascent;
+    descent_ = placed ? std::max(descent_, descent) : descent;
+    placed = true;
+  }
+  for (const auto& member : members_) member->UseCell(ascent_, ascent_ + descent_);
+}
+
+FontMember& StackSurface::MemberOf(std::string_view gbkText) {
+  return *members_[memberOfCode_[CodeValue(gbkText)]];
+}
+
+void StackSurface::DrawText(std::string_view gbkText) {
+  drawn_ = &MemberOf(gbkText);
+  drawn_->DrawText(gbkText);
+}
+
+TextExtent StackSurface::MeasureText(std::string_view gbkText) {
+  return MemberOf(gbkText).MeasureText(gbkText);
+}
+
+bool StackSurface::IsInk(int x, int y) { return drawn_ && drawn_->IsInk(x, y); }
+
+void StackSurface::ReadRow(int y, int width, std::uint8_t* ink) {
+  if (drawn_) return drawn_->ReadRow(y, width, ink);
+  std::fill(ink, ink + width, 0);
+}
+
+}  // namespace gw::cli

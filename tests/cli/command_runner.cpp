@@ -1,0 +1,56 @@
+// Command tests run the real program through the shell, arguments quoted, output to files.
+#include "command_runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "test_files.h"
+
+namespace gw::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "gw-command-XXXXXX").string();
+  if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+CommandOutcome RunGlyphwright(const fs::path& folder, const std::vector<std::string>& arguments) {
+  const fs::path logs = fs::temp_directory_path() / ("gw-command-logs-" + std::to_string(getpid()));
+  fs::create_directories(logs);
+  std::string command = "cd " + Quote(folder.string()) + " && " + Quote(GW_GLYPHWRIGHT);
+  for (const std::string& argument : arguments) command += " " + Quote(argument);
+  const fs::path out = logs / "out", err = logs / "err";
+  const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+  CommandOutcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out.string()),
+                         ReadFile(err.string())};
+  fs::remove_all(logs);
+  return outcome;
+}
+
+}  // namespace gw::test
