@@ -1,0 +1,66 @@
+# Packs a Windows build folder as the product's .zip with CPack: the launcher, the dialogs' DLL,
+# the command and the Windows README, in one folder named after the release.
+#   cmake -DWINDOWS_BUILD=<build folder> -DOUTPUT=<folder for the .zip> -P make_windows_zip.cmake
+# The i686 build makes glyphwright-<version>-win32.zip, its x86_64 twin ...-win64.zip.
+cmake_minimum_required(VERSION 3.20)
+
+set(source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
+foreach(required WINDOWS_BUILD OUTPUT)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "give -D${required}=...")
+  endif()
+endforeach()
+file(REAL_PATH "${WINDOWS_BUILD}" build)
+file(MAKE_DIRECTORY "${OUTPUT}")
+file(REAL_PATH "${OUTPUT}" output)
+
+# The release and the processor are the build's own, as it was configured.
+file(STRINGS "${build}/CMakeCache.txt" version_line REGEX "^CMAKE_PROJECT_VERSION:STATIC=")
+string(REGEX REPLACE ".*=" "" version "${version_line}")
+file(GLOB system_files "${build}/CMakeFiles/*/CMakeSystem.cmake")
+list(GET system_files 0 system_file)
+include("${system_file}")
+if(NOT version OR NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  message(FATAL_ERROR "${build} is no configured Windows build of Glyphwright")
+endif()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  set(flavour win32)
+else()
+  set(flavour win64)
+endif()
+
+set(files "${build}/launcher.exe" "${build}/Glyphwright.dll" "${build}/glyphwright.exe"
+          "${source_dir}/docs/README-windows.txt")
+set(missing "")
+foreach(file IN LISTS files)
+  if(NOT EXISTS "${file}")
+    list(APPEND missing "${file}")
+  endif()
+endforeach()
+if(missing)
+  string(REPLACE ";" "\n  " missing "${missing}")
+  message(FATAL_ERROR "the package needs files the build has not made:\n  ${missing}")
+endif()
+
+set(package glyphwright-${version}-${flavour})
+set(stage "${output}/_stage")
+file(REMOVE_RECURSE "${stage}")
+file(COPY ${files} DESTINATION "${stage}")
+file(CONFIGURE OUTPUT "${output}/CPackWindowsZip.cmake" CONTENT [[
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME glyphwright)
+set(CPACK_PACKAGE_DESCRIPTION "Glyphwright for Windows: the export dialogs and the command line")
+set(CPACK_PACKAGE_VERSION "@version@")
+set(CPACK_PACKAGE_FILE_NAME "@package@")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_INSTALLED_DIRECTORIES "@stage@;.")
+]] @ONLY)
+file(REMOVE "${output}/${package}.zip")
+execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${output}/CPackWindowsZip.cmake"
+                        -B "${output}" RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+file(REMOVE_RECURSE "${stage}" "${output}/_CPack_Packages")
+file(REMOVE "${output}/CPackWindowsZip.cmake")
+if(NOT status EQUAL 0 OR NOT EXISTS "${output}/${package}.zip")
+  message(FATAL_ERROR "cpack could not make ${package}.zip:\n${log}")
+endif()
+message(STATUS "wrote ${output}/${package}.zip")

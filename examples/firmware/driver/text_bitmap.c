@@ -1,0 +1,75 @@
+/* The target's way through a font: a byte below 0x80 is a code, a lead byte 0x81..0xFE makes a
+ * two-byte code with the byte after it; the code's range is the first of the chain whose Last is
+ * not below it; the entry's rows are drawn and the pen advances by XDist. */
+#include "text_bitmap.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+/* The next code of a GBK string and its length in bytes; 0 when the bytes are no GBK code. */
+static size_t NextCode(const unsigned char *text, unsigned *code) {
+  if (text[0] < 0x80) {
+    *code = text[0];
+    return 1;
+  }
+  if (text[0] >= 0x81 && text[0] <= 0xFE && text[1] >= 0x40 && text[1] <= 0xFE && text[1] != 0x7F) {
+    *code = (unsigned)text[0] << 8 | text[1];
+    return 2;
+  }
+  return 0;
+}
+
+/* The driver stops at the first range that does not lie below the code. */
+static const GUI_CHARINFO *FindCharInfo(const GUI_FONT *font, unsigned code) {
+  const GUI_FONT_PROP *prop;
+  for (prop = font->pFirstProp; prop != 0; prop = prop->pNext) {
+    if (code <= prop->Last) return code >= prop->First ? &prop->paCharInfo[code - prop->First] : 0;
+  }
+  return 0;
+}
+
+static int IsInk(const GUI_CHARINFO *info, unsigned x, unsigned y) {
+  const U8 *row = info->pData + (size_t)y * info->BytesPerLine;
+  return (row[x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+/* Walks the string once to size the bitmap and once more to draw into it (pixels != 0). */
+static int Walk(const GUI_FONT *font, const unsigned char *text, char *pixels, size_t width,
+                size_t *extent, FILE *err) {
+  size_t pen = 0, used;
+  int missing = 0;
+  unsigned code, x, y;
+  *extent = 0;
+  for (; *text != 0; text += used) {
+    const GUI_CHARINFO *info;
+    if ((used = NextCode(text, &code)) == 0) return -1;
+    if ((info = FindCharInfo(font, code)) == 0) {
+      if (pixels == 0) fprintf(err, "code 0x%04x is missing from the font\n", code);
+      ++missing;
+      continue;
+    }
+    for (y = 0; pixels != 0 && y < font->YSize && info->BytesPerLine > 0; ++y) {
+      for (x = 0; x < info->XSize; ++x) {
+        if (IsInk(info, x, y)) pixels[y * width + pen + x] = 'X';
+      }
+    }
+    if (pen + info->XSize > *extent) *extent = pen + info->XSize;
+    pen += info->XDist;
+  }
+  if (pen > *extent) *extent = pen;
+  return missing;
+}
+
+int PrintTextBitmap(const GUI_FONT *font, const char *gbkText, FILE *out, FILE *err) {
+  const unsigned char *text = (const unsigned char *)gbkText;
+  size_t width = 0, y;
+  char *pixels;
+  const int missing = Walk(font, text, 0, 0, &width, err);
+  if (missing < 0) return -1;
+  if ((pixels = malloc(width * font->YSize + 1)) == 0) return -1;
+  memset(pixels, '_', width * font->YSize);
+  Walk(font, text, pixels, width, &width, err);
+  for (y = 0; y < font->YSize; ++y) fprintf(out, "%.*s\n", (int)width, pixels + y * width);
+  free(pixels);
+  return missing;
+}
