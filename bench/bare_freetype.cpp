@@ -1,7 +1,7 @@
 // The floor for an export: FreeType renders the same codes monochrome and the X/_ rows of every
 // cell go out in one buffered write. No C framing, tables or checks; nothing can be faster.
-//   bare_freetype FONT[:INDEX] PX OUT       renders the 7710 codes into OUT
-//   bare_freetype --codepoints              prints their Unicode code points, one per line
+//   bare_freetype FONT[:INDEX] PX OUT [gbk]  renders the 7710 codes (or GBK's 21,887) into OUT
+//   bare_freetype --codepoints               prints their Unicode code points, one per line
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
@@ -12,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The codes of a full export: 0x20..0x7F, then GB2312 rows 0xA1..0xF7 without 0xAA..0xAF.
-std::vector<std::string> ExportCodes() {
-  std::vector<std::string> codes;
-  for (int c = 0x20; c <= 0x7F; ++c) codes.emplace_back(1, static_cast<char>(c));
-  for (int lead = 0xA1; lead <= 0xF7; ++lead) {
-    if (lead >= 0xAA && lead <= 0xAF) continue;
-    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-      codes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
-    }
-  }
-  return codes;
-}
 
 unsigned CodePoint(iconv_t cd, const std::string& gbk) {
   char* in = const_cast<char*>(gbk.data());
@@ -37,19 +24,35 @@ unsigned CodePoint(iconv_t cd, const std::string& gbk) {
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<unsigned>(out[3]) << 24;
 }
 
+// The codes of a full export: 0x20..0x7F, then GB2312 rows 0xA1..0xF7 without 0xAA..0xAF, or
+// every two-byte code iconv's GBK converts.
+std::vector<std::string> ExportCodes(iconv_t cd, bool gbk) {
+  std::vector<std::string> codes;
+  for (int c = 0x20; c <= 0x7F; ++c) codes.emplace_back(1, static_cast<char>(c));
+  for (int lead = gbk ? 0x81 : 0xA1; lead <= (gbk ? 0xFE : 0xF7); ++lead) {
+    if (!gbk && lead >= 0xAA && lead <= 0xAF) continue;
+    for (int trail = gbk ? 0x40 : 0xA1; trail <= 0xFE; ++trail) {
+      const std::string code = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (!gbk || CodePoint(cd, code)) codes.push_back(code);
+    }
+  }
+  return codes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   iconv_t cd = iconv_open("UTF-32LE", "GBK");
-  const std::vector<std::string> codes = ExportCodes();
+  const bool gbk = argc == 5 && std::string(argv[4]) == "gbk";
+  const std::vector<std::string> codes = ExportCodes(cd, gbk);
   if (argc == 2 && std::string(argv[1]) == "--codepoints") {
     for (const std::string& code : codes) {
       if (unsigned cp = CodePoint(cd, code)) std::printf("%u\n", cp);
     }
     return 0;
   }
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bare_freetype FONT[:INDEX] PX OUT | --codepoints\n");
+  if (argc != 4 && !gbk) {
+    std::fprintf(stderr, "usage: bare_freetype FONT[:INDEX] PX OUT [gbk] | --codepoints\n");
     return 2;
   }
   std::string file = argv[1];

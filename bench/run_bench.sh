@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times full 7710-glyph exports, whole process, against a bare FreeType loop (the floor) and
-# LVGL's lv_font_conv (a peer converter), at 16 and 32 px, and prints one table.
+# LVGL's lv_font_conv (a peer converter), at 16 and 32 px, then the full GBK export (21,887 glyphs)
+# at 16 px against the same loop over GBK, and prints one table.
 #   bash bench/run_bench.sh [FONT.ttc|ttf [FACE_INDEX]]
 # Env: REPEAT (runs per figure, median taken; default 3), SIZES (default "16 32"),
 #      SKIP_PEER=1 to leave lv_font_conv out.
@@ -79,20 +80,26 @@ row() {  # name px seconds kb pixels floor_seconds [glyphs]
 }
 cd "$work/run"
 # The first half of the codes as a UTF-8 text, for a custom export (one code has no character).
-"$work/bare_freetype" --codepoints | head -n 3855 |
+"$work/bare_freetype" --codepoints >codepoints.txt
+head -n 3855 codepoints.txt |
   python3 -c 'import sys; sys.stdout.write("".join(chr(int(l)) for l in sys.stdin))' >half.txt
 half_count=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' half.txt)
 for px in $sizes; do
   read -r floor floor_kb < <(measure "$repeat" "$work/bare_freetype" "$ttf" "$px" bare.txt)
   row "bare FreeType loop (floor)" "$px" "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor"
+  # The floor hints as the font says; so does this row. The default (light) autohints.
+  read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench \
+    --hinting font --quiet)
+  row "glyphwright --font --hinting font" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
   read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench --quiet)
-  row "glyphwright --font" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
+  row "glyphwright --font (light)" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
   # Half the glyphs: the cost should halve too (it grows with glyph count x cell area).
   read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Half \
-    --text-file half.txt --quiet)
+    --hinting font --text-file half.txt --quiet)
   row "glyphwright --font, first half" "$px" "$t" "$kb" "$(pixels "Half_$px.c")" "$floor" \
     "$half_count"
-  read -r t kb < <(measure "$repeat" "$glyphwright" --face "宋体" --size "$px" --name Bench --quiet)
+  read -r t kb < <(measure "$repeat" "$glyphwright" --face "WenQuanYi Zen Hei" --size "$px" \
+    --name Bench --hinting font --quiet)
   row "glyphwright --face (fontconfig)" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
   if [[ -z ${SKIP_PEER:-} ]]; then
     read -r t kb < <(measure 1 "$work/tools/node_modules/.bin/lv_font_conv" --font "$ttf" \
@@ -101,5 +108,10 @@ for px in $sizes; do
     row "lv_font_conv --bpp 1 (npm)" "$px" "$t" "$kb" 0 "$floor" "$codepoints"
   fi
 done
-echo "font: $font, face $face (as one .ttf for every tool); --face 宋体 found:" \
-  "$("$glyphwright" --face "宋体" --text 啊 --name Probe 2>&1 >/dev/null | sed -n 's/.*using //p')"
+# Every code GBK assigns: 21,887 glyphs at 16 px.
+read -r floor floor_kb < <(measure "$repeat" "$work/bare_freetype" "$ttf" 16 bare.txt gbk)
+row "bare FreeType loop, GBK (floor)" 16 "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor" 21887
+read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size 16 --charset gbk \
+  --name Gbk --hinting font --quiet)
+row "glyphwright --charset gbk" 16 "$t" "$kb" "$(pixels Gbk_16.c)" "$floor" 21887
+echo "font: $font, face $face (as one .ttf for every tool)"
