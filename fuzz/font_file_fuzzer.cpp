@@ -147,14 +147,24 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
   }
 }
 
-void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight) {
+const char* HintingName(cli::Hinting hinting) {
+  switch (hinting) {
+    case cli::Hinting::kFont: return "font";
+    case cli::Hinting::kAuto: return "auto";
+    case cli::Hinting::kNone: return "none";
+    case cli::Hinting::kLight: break;
+  }
+  return "light";
+}
+
+void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight, cli::Hinting hinting) {
   const fs::path out = Scratch() / "out";
   const fs::path written = out / ("Fuzz_" + std::to_string(pixels) + ".c");
   for (const std::string& name : Entries(out)) fs::remove_all(out / name);
   std::ofstream(written, std::ios::binary) << kPrevious;
   std::vector<std::string> args = {"glyphwright", "--font", fontFile.string(), cellHeight ? "--cell-height" : "--size",
                                    std::to_string(pixels), "--name", "Fuzz", "--text", kTypedUtf8,
-                                   "--output-dir", out.string(), "--quiet"};
+                                   "--hinting", HintingName(hinting), "--output-dir", out.string(), "--quiet"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -178,6 +188,7 @@ void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight) {
     cli::SurfaceSetup setup;
     setup.file = fontFile.string();
     setup.lfHeight = cellHeight ? pixels : -pixels;
+    setup.hinting = hinting;
     std::string error;
     const auto surface = cli::FreeTypeSurface::Open(setup, &error);
     Require(surface != nullptr, "the surface refused a font the command exported");
@@ -197,7 +208,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   const bool cellHeight = size % 2;
   const auto hinting = static_cast<cli::Hinting>(size / 2 % 4);
   ThroughSurface(fontFile, cellHeight ? pixels : -pixels, hinting);
-  ThroughCommandLine(fontFile, pixels, cellHeight);
+  ThroughCommandLine(fontFile, pixels, cellHeight, hinting);
   ClearAll();
 }
 
