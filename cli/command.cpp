@@ -291,6 +291,10 @@ int RunCommandLine(int argc, const char* const* argv) {
     WriteErr("glyphwright: " + error + "\nTry 'glyphwright --help'.\n");
     return kBadUsage;
   }
+  if (!options.help && !options.version && !CheckPlatformOptions(options, &error)) {
+    WriteErr("glyphwright: " + error + "\n");
+    return kBadUsage;
+  }
   if (options.help) {
     WriteOut(UsageText());
     return kExported;

@@ -5,6 +5,8 @@
 
 #include <unordered_set>
 
+#include "utf8.h"
+
 namespace gw::cli {
 
 namespace {
@@ -35,35 +37,6 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
   const bool ok = ConvertWith(cd, in, out);
   iconv_close(cd);
   return ok;
-}
-
-// Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one: the second
-// byte's range excludes overlong forms, the surrogates U+D800..U+DFFF and anything beyond U+10FFFF.
-std::size_t Utf8Length(std::string_view text) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead < 0x80) {
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (length > text.size() || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
 }
 
 }  // namespace
@@ -103,14 +76,6 @@ bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
   }
   *text = std::move(converted);
   return true;
-}
-
-std::size_t GbkCharacterLength(std::string_view gbk) {
-  if (gbk.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(gbk[0]);
-  if (lead < 0x81 || lead > 0xFE || gbk.size() < 2) return 1;
-  const auto trail = static_cast<unsigned char>(gbk[1]);
-  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
 }
 
 GbkDecoder::GbkDecoder() : iconv_(iconv_open("UTF-32LE", kGbk)) {}

@@ -20,6 +20,10 @@ struct OpenedFonts {
   std::string firstName;
 };
 
+// False (with the reason) for options this platform cannot carry out, such as a hinting mode its
+// renderer lacks; the command then ends as for any bad usage.
+bool CheckPlatformOptions(const Options& options, std::string* error);
+
 // Opens the fonts the options name, the default face when they name none. False with a message
 // naming the font that could not be opened.
 bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error);

@@ -61,6 +61,8 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
 
 }  // namespace
 
+bool CheckPlatformOptions(const Options&, std::string*) { return true; }
+
 bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
   if (requests.empty()) requests.push_back({false, kDefaultFace, 0});

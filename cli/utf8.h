@@ -1,7 +1,8 @@
-// UTF-8 encoding of one character, shared by every place that turns code points into text.
+// UTF-8 one character at a time, shared by every place that reads or writes it.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace gw::cli {
 
@@ -21,6 +22,35 @@ inline void AppendUtf8(char32_t c, std::string* out) {
     *out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     *out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// Length of the UTF-8 sequence that starts at text[0], or 0 when it is not a valid one: the second
+// byte's range excludes overlong forms, the surrogates U+D800..U+DFFF and anything beyond U+10FFFF.
+inline std::size_t Utf8Length(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead < 0x80) {
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
 }
 
 }  // namespace gw::cli

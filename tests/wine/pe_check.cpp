@@ -1,6 +1,7 @@
 // Reads the built 32-bit Windows files and checks what they carry: the library's export table
-// and dialog templates, and that neither file needs a DLL beyond the system's own.
-// Usage: pe_check <Glyphwright.dll> <launcher.exe>
+// and dialog templates, the command line's console subsystem, and that no file needs a DLL beyond
+// the system's own.
+// Usage: pe_check <Glyphwright.dll> <launcher.exe> [glyphwright.exe]
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -417,14 +418,24 @@ void CheckLauncher(const std::string& path) {
   Check(pe.Directory(2) == 0, path + " carries no resources");
 }
 
+void CheckCommand(const std::string& path) {
+  const PeFile pe(path);
+  Check(pe.valid() && pe.machine() == 0x14C, path + " is a 32-bit x86 Windows file");
+  if (!pe.valid()) return;
+  Check(pe.subsystem() == 3, path + " is a program of the console subsystem");
+  CheckOnlySystemDlls(pe, path);
+  Check(Exports(pe).empty(), path + " exports nothing");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::printf("usage: pe_check <Glyphwright.dll> <launcher.exe>\n");
+  if (argc != 3 && argc != 4) {
+    std::printf("usage: pe_check <Glyphwright.dll> <launcher.exe> [glyphwright.exe]\n");
     return 2;
   }
   CheckLibrary(argv[1]);
   CheckLauncher(argv[2]);
+  if (argc == 4) CheckCommand(argv[3]);
   return g_failures == 0 ? 0 : 1;
 }

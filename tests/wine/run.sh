@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows product (i686) and its x86_64 twin, then tests the real dialogs, the written
-# files and the launcher under wine64 on a private Xvfb display, in Chinese and in English.
+# files, the launcher and the command line (glyphwright.exe, against the Linux command) under
+# wine64 on a private Xvfb display, in Chinese and in English.
 # Stops exactly what it started. Screenshots land in build/wine-artifacts/.
 # Last line: "N passed, N failed"; the exit status is non-zero when anything failed.
 set -uo pipefail
@@ -74,8 +75,9 @@ build_tree cli "$root" "$build/wine-cli" -DGW_BUILD_TESTS=OFF
 cli=$build/wine-cli/bin/glyphwright
 
 # ---- The built i686 files --------------------------------------------------------------------
-"$build/wine-native/pe_check" "$build/win32/Glyphwright.dll" "$build/win32/launcher.exe"
-record "i686 export table, dialog resources and imports" $?
+"$build/wine-native/pe_check" "$build/win32/Glyphwright.dll" "$build/win32/launcher.exe" \
+  "$build/win32/glyphwright.exe"
+record "i686 export table, dialog resources, imports; glyphwright.exe a console program" $?
 
 # ---- Display and Wine ------------------------------------------------------------------------
 display_file=$(mktemp)
@@ -193,6 +195,14 @@ record "the library's files equal the command line's for the same font file" $eq
 status=$?
 sed 's/^/  /' "$reference/measure_failure.log"
 record "a surface that cannot measure: the measuring message, nothing written" $status
+
+# ---- glyphwright.exe against the Linux command ----------------------------------------------
+source "$root/tests/wine/command_line.sh"
+
+# ---- The Windows .zip ------------------------------------------------------------------------
+bash "$root/tests/wine/package_zip.sh" "$wine" "$prefix" "$build/win32" "$build/win64" |
+  sed 's/^/  /'
+record "the Windows zip: its files, its glyphwright.exe under Wine" "${PIPESTATUS[0]}"
 
 # ---- The stand-in faces of scripts/gui.sh ----------------------------------------------------
 # gui.sh's prefix draws 宋体 with AR PL UMing CN, the face the command line stands in for it; its

@@ -1,0 +1,169 @@
+// GBK conversions through Windows' code page 936, held to what iconv's GBK converts: no best-fit
+// characters, no character for the user-defined areas, the euro sign as the single byte 0x80, and
+// the language tags U+E0000..U+E007F dropped.
+#include <windows.h>
+
+#include <unordered_set>
+
+#include "code_selection.h"
+#include "gbk.h"
+#include "utf8.h"
+
+namespace gw::cli {
+
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+constexpr std::uint8_t kEuroSign = 0x80;
+
+// True when every character is ASCII, the euro sign or a two-byte code GBK assigns: what iconv's
+// GBK reads.
+bool IsAssignedGbkText(std::string_view gbk) {
+  for (std::size_t i = 0; i < gbk.size();) {
+    const auto lead = static_cast<std::uint8_t>(gbk[i]);
+    if (lead <= kEuroSign) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= gbk.size() || !IsGbkAssigned(lead, static_cast<std::uint8_t>(gbk[i + 1])))
+      return false;
+    i += 2;
+  }
+  return true;
+}
+
+bool WideFrom(UINT codePage, std::string_view bytes, std::wstring* wide) {
+  wide->clear();
+  if (bytes.empty()) return true;
+  const int size = static_cast<int>(bytes.size());
+  const int length =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return false;
+  wide->resize(static_cast<std::size_t>(length));
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide->data(),
+                             length) == length;
+}
+
+// UTF-16 to code page 936 without best-fit replacements; false when any character has no code.
+bool GbkFromWide(const std::wstring& wide, std::string* gbk) {
+  gbk->clear();
+  if (wide.empty()) return true;
+  const int size = static_cast<int>(wide.size());
+  BOOL defaulted = FALSE;
+  const int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                         nullptr, 0, nullptr, &defaulted);
+  if (length <= 0 || defaulted) return false;
+  gbk->resize(static_cast<std::size_t>(length));
+  if (WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, gbk->data(),
+                          length, nullptr, &defaulted) != length ||
+      defaulted) {
+    return false;
+  }
+  // A code that reads back as another character is a best fit all the same.
+  std::wstring back;
+  return IsAssignedGbkText(*gbk) && WideFrom(kGbkCodePage, *gbk, &back) && back == wide;
+}
+
+bool Utf8FromWide(const std::wstring& wide, std::string* utf8) {
+  utf8->clear();
+  if (wide.empty()) return true;
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr,
+                                         0, nullptr, nullptr);
+  if (length <= 0) return false;
+  utf8->resize(static_cast<std::size_t>(length));
+  return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8->data(), length,
+                             nullptr, nullptr) == length;
+}
+
+// iconv converts the language tag characters U+E0000..U+E007F to nothing; a text must select the
+// same characters on every platform.
+void DropLanguageTags(std::wstring* wide) {
+  std::wstring kept;
+  for (std::size_t i = 0; i < wide->size(); ++i) {
+    if ((*wide)[i] == 0xDB40 && i + 1 < wide->size() && (*wide)[i + 1] >= 0xDC00 &&
+        (*wide)[i + 1] <= 0xDC7F) {
+      ++i;
+      continue;
+    }
+    kept += (*wide)[i];
+  }
+  *wide = std::move(kept);
+}
+
+// Whole UTF-8 sequences only, each checked as TextToGbk checks them.
+bool IsUtf8(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = Utf8Length(utf8.substr(pos));
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Utf8ToGbk(std::string_view utf8, std::string* gbk) {
+  std::wstring wide;
+  std::string converted;
+  if (!IsUtf8(utf8) || !WideFrom(CP_UTF8, utf8, &wide)) return false;
+  DropLanguageTags(&wide);
+  if (!GbkFromWide(wide, &converted)) return false;
+  *gbk = std::move(converted);
+  return true;
+}
+
+bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
+  std::wstring wide;
+  std::string converted;
+  if (!IsAssignedGbkText(gbk) || !WideFrom(kGbkCodePage, gbk, &wide) ||
+      !Utf8FromWide(wide, &converted)) {
+    return false;
+  }
+  *utf8 = std::move(converted);
+  return true;
+}
+
+bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
+  GbkText converted;
+  std::unordered_set<std::string_view> listed;  // views into utf8
+  std::string bytes;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t length = Utf8Length(utf8.substr(pos));
+    if (length == 0) break;
+    const std::string_view character = utf8.substr(pos, length);
+    if (length == 1) {
+      converted.gbk += character;  // ASCII is the same in code page 936
+    } else if (Utf8ToGbk(character, &bytes)) {
+      converted.gbk += bytes;
+    } else if (listed.insert(character).second) {
+      converted.unconvertible.emplace_back(character);
+    }
+    pos += length;
+  }
+  if (pos < utf8.size()) {
+    if (badOffset) *badOffset = pos;
+    return false;
+  }
+  *text = std::move(converted);
+  return true;
+}
+
+// The code page needs no open state; the member the iconv build keeps stays unused.
+GbkDecoder::GbkDecoder() : iconv_(nullptr) {}
+
+GbkDecoder::~GbkDecoder() = default;
+
+char32_t GbkDecoder::CodePoint(std::string_view gbkCharacter) {
+  if (gbkCharacter.empty() || GbkCharacterLength(gbkCharacter) != gbkCharacter.size() ||
+      !IsAssignedGbkText(gbkCharacter)) {
+    return 0;
+  }
+  std::wstring wide;
+  if (!WideFrom(kGbkCodePage, gbkCharacter, &wide) || wide.size() != 1) return 0;
+  return static_cast<char32_t>(wide[0]);
+}
+
+}  // namespace gw::cli

@@ -1,0 +1,330 @@
+# glyphwright.exe under run.sh's Wine session, next to the Linux command built from the same
+# sources: the same files for the same font file, the same exit statuses and messages, UTF-8 when
+# redirected and UTF-16 on a console, the same GBK conversions, and the faces GDI has.
+# Sourced by run.sh, whose record, $wine, $cli, $build, $artifacts and $drivers it uses.
+
+command_exe=$build/win64/glyphwright.exe
+command_work=$artifacts/command-line-windows
+zen_hei=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
+dejavu_mono=$(fc-match -f '%{file}' 'DejaVu Sans Mono')
+success_line='成功导出!: 导出GBK码.C文件成功!'
+command_start=$(date +%s)
+rm -rf "$command_work"
+mkdir -p "$command_work"
+
+# The folder of one side of a case, holding the fonts and inputs by the same relative names
+# on both sides, so that messages naming them can be compared as they are.
+case_folder() {  # path
+  mkdir -p "$1"
+  ln -sf "$zen_hei" "$1/wqy-zenhei.ttc"
+  ln -sf "$dejavu_mono" "$1/DejaVuSansMono.ttf"
+  printf 'ab\xff' >"$1/broken.txt"
+  printf 'STARTFONT 2.1\nFONT -misc-tiny\n' >"$1/tiny.bdf"
+  printf '\1fcp\10\0\0\0' >"$1/tiny.pcf"
+}
+
+# Runs one side in its folder; out, err and status land beside the files it writes.
+run_windows() {  # folder arguments...
+  local folder=$1
+  shift
+  (cd "$folder" && LC_ALL="${command_locale:-zh_CN.UTF-8}" timeout 300 \
+    "$wine" "$command_exe" "$@" >out 2>err
+  echo $? >status)
+}
+run_linux() {  # folder arguments...
+  local folder=$1
+  shift
+  (cd "$folder" && timeout 300 "$cli" "$@" >out 2>err
+  echo $? >status)
+}
+
+# Both sides of a case, in $command_work/<name>/{windows,linux}.
+run_both() {  # name arguments...
+  local name=$1
+  shift
+  case_folder "$command_work/$name/windows"
+  case_folder "$command_work/$name/linux"
+  run_windows "$command_work/$name/windows" "$@"
+  run_linux "$command_work/$name/linux" "$@"
+}
+
+show_side() {  # folder
+  echo "    status $(cat "$1/status")"
+  sed 's/^/    err: /' "$1/err" | head -n 8
+}
+
+# ---- --version: the Linux line with GDI for FreeType -------------------------------------------
+windows_version=$(cd "$command_work" && "$wine" "$command_exe" --version 2>&1)
+linux_version=$("$cli" --version)
+expected_version=$(printf '%s' "$linux_version" | sed 's/(FreeType [0-9.]*,/(Windows GDI,/')
+status=0
+if [ "$windows_version" != "$expected_version" ] || [ "$windows_version" = "$linux_version" ]; then
+  echo "  FAIL: glyphwright.exe --version says \"$windows_version\", expected \"$expected_version\""
+  status=1
+fi
+record "glyphwright.exe --version: the release, Windows GDI and the source revision" $status
+
+# ---- GBK conversions: code page 936 held to iconv's GBK -------------------------------------------
+status=0
+"$build/wine-native/gbk_table" >"$command_work/gbk-linux.txt" || status=1
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+  (cd "$command_work" && LC_ALL=$locale "$wine" "$drivers/gbk_table.exe" \
+    >"gbk-windows-$locale.txt") || status=1
+  if ! cmp -s "$command_work/gbk-linux.txt" "$command_work/gbk-windows-$locale.txt"; then
+    echo "  FAIL: the conversions differ from iconv's under $locale:"
+    diff "$command_work/gbk-linux.txt" "$command_work/gbk-windows-$locale.txt" | head -n 10 |
+      sed 's/^/    /'
+    status=1
+  fi
+done
+record "GBK conversions over code page 936 equal iconv's, and decode exactly the assigned codes" \
+  $status
+
+# ---- The same files as the Linux command for the same font file -------------------------------
+same_file() {  # name file arguments...
+  local name=$1 file=$2
+  shift 2
+  run_both "$name" "$@"
+  local windows=$command_work/$name/windows linux=$command_work/$name/linux
+  if [ "$(cat "$windows/status")" != 0 ] || [ "$(cat "$linux/status")" != 0 ]; then
+    echo "  FAIL: $name did not export on both sides"
+    show_side "$windows"
+    show_side "$linux"
+    return 1
+  fi
+  if ! cmp -s "$windows/$file" "$linux/$file"; then
+    echo "  FAIL: $name: $file differs: $("$build/wine-native/glyph_diff" "$windows/$file" \
+      "$linux/$file")"
+    return 1
+  fi
+}
+
+status=0
+start=$(date +%s%N)
+for size in 12 16 32; do
+  same_file "full-$size" "WenQuanYi_Zen_Hei_$size.c" --font wqy-zenhei.ttc:0 --size "$size" \
+    --hinting font --quiet || status=1
+done
+took_ms=$((($(date +%s%N) - start) / 1000000))
+record "full exports of WenQuanYi Zen Hei at 12, 16 and 32 px equal the Linux command's" $status
+printf '    figure: the three full exports took %d.%02d s on both sides\n' $((took_ms / 1000)) \
+  $((took_ms % 1000 / 10))
+
+# Without --hinting the Windows command uses the font's own, which the Linux one is told to use.
+status=0
+run_windows "$command_work/full-32/windows" --font wqy-zenhei.ttc:0 --size 32 --name Default --quiet
+run_linux "$command_work/full-32/linux" --font wqy-zenhei.ttc:0 --size 32 --name Default --quiet \
+  --hinting font
+cmp -s "$command_work/full-32/windows/Default_32.c" "$command_work/full-32/linux/Default_32.c" ||
+  status=1
+same_file custom Menu_16.c --font wqy-zenhei.ttc:0 --name Menu --text "温度设置：℃ 请输入！" --ascii \
+  --hinting font || status=1
+# Face 1 of the collection is its monospaced face, which draws ASCII narrower.
+same_file face-index WenQuanYi_Zen_Hei_Mono_16.c --font wqy-zenhei.ttc:1 --text "Wide 温度" \
+  --hinting font || status=1
+record "a custom export, face 1 of the collection, and the Windows default hinting, equal the \
+Linux command's" $status
+
+# DejaVu Sans Mono sits higher in the stack's cell than WenQuanYi Zen Hei: its ASCII glyphs are
+# read shifted down. (GDI and FreeType draw a few of its symbols differently; the figures below.)
+status=0
+for size in 12 16 32; do
+  same_file "stack-$size" "DejaVu_Sans_Mono_$size.c" --font DejaVuSansMono.ttf \
+    --font wqy-zenhei.ttc:0 --size "$size" --text "Hello, World! 0123 {[()]} gjpqy 温度设置" \
+    --hinting font --quiet || status=1
+done
+record "a two-font stack (DejaVu Sans Mono, WenQuanYi Zen Hei) equals the Linux command's" $status
+for size in 12 16 32; do
+  run_both "stack-all-$size" --font DejaVuSansMono.ttf --font wqy-zenhei.ttc:0 --size "$size" \
+    --hinting font --quiet
+  echo "    figure: whole stack at $size px, GDI against FreeType: $("$build/wine-native/glyph_diff" \
+    "$command_work/stack-all-$size/windows/DejaVu_Sans_Mono_$size.c" \
+    "$command_work/stack-all-$size/linux/DejaVu_Sans_Mono_$size.c")"
+done
+
+# ---- Refusals: the same exit status and words on both sides, and nothing written ----------------
+same_refusal() {  # name status arguments...
+  local name=$1 expected=$2
+  shift 2
+  run_both "$name" "$@"
+  local windows=$command_work/$name/windows linux=$command_work/$name/linux
+  if [ "$(cat "$windows/status")" != "$expected" ] || [ "$(cat "$linux/status")" != "$expected" ] ||
+    ! cmp -s "$windows/err" "$linux/err" || compgen -G "$windows/*.c" >/dev/null; then
+    echo "  FAIL: $name: expected status $expected and the same message on both sides"
+    show_side "$windows"
+    show_side "$linux"
+    return 1
+  fi
+}
+
+status=0
+same_refusal unknown-option 2 --bogus || status=1
+same_refusal missing-font-file 1 --font missing.ttf || status=1
+same_refusal unwritable-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir /proc || status=1
+same_refusal missing-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir nowhere || status=1
+same_refusal name-outside-gbk 1 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
+same_refusal name-beyond-bmp 1 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
+same_refusal text-not-utf8 2 --font wqy-zenhei.ttc:0 --text-file broken.txt || status=1
+
+# The closest families differ with what each system has installed; the first ones must agree.
+run_both face-not-installed --face "WenQuanYi Zen He" --text A
+for side in windows linux; do
+  folder=$command_work/face-not-installed/$side
+  if [ "$(cat "$folder/status")" != 1 ] || ! grep -q '^glyphwright: no installed face is called "WenQuanYi Zen He"; closest installed families: WenQuanYi Zen Hei, WenQuanYi Zen Hei Mono, WenQuanYi Zen Hei Sharp' "$folder/err"; then
+    echo "  FAIL: face-not-installed on $side"
+    show_side "$folder"
+    status=1
+  fi
+done
+
+# An export over the budget is refused and the file of an earlier run stays as it was.
+run_both max-bytes --font wqy-zenhei.ttc:0 --text 温度 --name Budget
+for side in windows linux; do
+  cp "$command_work/max-bytes/$side/Budget_16.c" "$command_work/max-bytes/$side/kept.c"
+done
+run_windows "$command_work/max-bytes/windows" --font wqy-zenhei.ttc:0 --text 温度设置 --name Budget \
+  --max-bytes 100
+run_linux "$command_work/max-bytes/linux" --font wqy-zenhei.ttc:0 --text 温度设置 --name Budget \
+  --max-bytes 100
+for side in windows linux; do
+  folder=$command_work/max-bytes/$side
+  if [ "$(cat "$folder/status")" != 1 ] || ! cmp -s "$folder/Budget_16.c" "$folder/kept.c"; then
+    echo "  FAIL: --max-bytes on $side: status $(cat "$folder/status"), or the earlier file changed"
+    status=1
+  fi
+done
+if ! cmp -s "$command_work/max-bytes/windows/err" "$command_work/max-bytes/linux/err"; then
+  echo "  FAIL: --max-bytes: the two sides say different things"
+  show_side "$command_work/max-bytes/windows"
+  show_side "$command_work/max-bytes/linux"
+  status=1
+fi
+record "refusals end with the Linux command's status and words, writing nothing" $status
+
+# What only Windows refuses: fonts GDI can't load, FreeType's hinting modes, paths beyond MAX_PATH.
+windows_refusal() {  # name status expected-message arguments...
+  local name=$1 expected=$2 message=$3
+  shift 3
+  local folder=$command_work/$name/windows
+  case_folder "$folder"
+  run_windows "$folder" "$@"
+  if [ "$(cat "$folder/status")" != "$expected" ] || [ "$(cat "$folder/err")" != "$message" ] ||
+    compgen -G "$folder/*.c" >/dev/null; then
+    echo "  FAIL: $name: expected status $expected and \"$message\""
+    show_side "$folder"
+    return 1
+  fi
+}
+
+gdi_loads="and the Windows command draws with GDI, which loads TrueType and OpenType fonts (.ttf, .otf, .ttc) only"
+status=0
+windows_refusal bdf 1 "glyphwright: cannot use 'tiny.bdf': it is a BDF bitmap font, $gdi_loads" \
+  --font tiny.bdf --text A || status=1
+windows_refusal pcf 1 "glyphwright: cannot use 'tiny.pcf': it is a PCF bitmap font, $gdi_loads" \
+  --font tiny.pcf --text A || status=1
+windows_refusal not-a-font 1 \
+  "glyphwright: cannot use 'broken.txt': it is not a font file this program knows, $gdi_loads" \
+  --font broken.txt --text A || status=1
+# A copy of DejaVu Sans Mono whose head table tells it from the installed file: GDI selects the
+# installed face by the family name, so the copy is refused rather than drawn by another file.
+other_head=$command_work/other-head/windows
+case_folder "$other_head"
+cp "$dejavu_mono" "$other_head/DejaVuCopy.ttf"
+tables=$(od -An -tu2 --endian=big -j4 -N2 "$dejavu_mono")
+for ((i = 0; i < tables; ++i)); do
+  if [ "$(dd if="$dejavu_mono" bs=1 skip=$((12 + 16 * i)) count=4 2>/dev/null)" = head ]; then
+    head_offset=$(od -An -tu4 --endian=big -j$((12 + 16 * i + 8)) -N4 "$dejavu_mono")
+    # The modified date, 28 bytes into the table.
+    printf '\x12\x34\x56\x78' | dd of="$other_head/DejaVuCopy.ttf" bs=1 \
+      seek=$((head_offset + 32)) conv=notrunc 2>/dev/null
+  fi
+done
+windows_refusal other-head 1 "glyphwright: cannot open 'DejaVuCopy.ttf' as a font (face 0): Windows draws its family \"DejaVu Sans Mono\" with another font" \
+  --font DejaVuCopy.ttf --text A || status=1
+for mode in light auto none; do
+  windows_refusal "hinting-$mode" 2 \
+    "glyphwright: --hinting $mode needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting (--hinting font)" \
+    --font wqy-zenhei.ttc:0 --text A --hinting "$mode" || status=1
+done
+
+# A folder that Windows can make current, but whose file with its temporary name is too long.
+long=$command_work/long-path/windows
+case_folder "$long"
+deep=long
+windows_length() { printf 'Z:%s/%s' "$long" "$1" | wc -c; }
+while [ "$(windows_length "$deep")" -lt 225 ]; do deep=$deep/ddddddddddddddddddd; done
+mkdir -p "$long/$deep"
+run_windows "$long" --font wqy-zenhei.ttc:0 --text A --output-dir "$deep"
+if [ "$(cat "$long/status")" != 1 ] ||
+  ! grep -q "^glyphwright: the output file '.*' is too long for Windows" "$long/err" ||
+  ! grep -qx 'failed: 找开文件失败' "$long/err" || [ -n "$(ls -A "$long/$deep")" ]; then
+  echo "  FAIL: an output path beyond MAX_PATH ($(windows_length "$deep") characters of folder)"
+  show_side "$long"
+  status=1
+fi
+record "glyphwright.exe refuses BDF, PCF, a file GDI draws from another, FreeType's hinting, \
+paths beyond MAX_PATH" $status
+
+# ---- The console: UTF-8 when redirected, UTF-16 on a console, the bar only there ---------------
+status=0
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+  folder=$command_work/redirected-$locale
+  case_folder "$folder"
+  command_locale=$locale run_windows "$folder" --font wqy-zenhei.ttc:0 --text 温度
+  if [ "$(head -n 1 "$folder/out")" != "$success_line" ] || grep -q $'\r' "$folder/out" ||
+    grep -q -e $'\r' -e '\[#' "$folder/err"; then
+    echo "  FAIL: redirected output under $locale is not plain UTF-8 without a progress bar"
+    head -n 3 "$folder/out" | od -c | head -n 5 | sed 's/^/    /'
+    status=1
+  fi
+done
+record "redirected output is UTF-8 whatever the code page, with no progress bar" $status
+
+folder=$command_work/console
+case_folder "$folder"
+(cd "$folder" && LC_ALL=zh_CN.UTF-8 timeout 120 "$wine" "$drivers/console_probe.exe" \
+  "$success_line" "$command_exe" --font wqy-zenhei.ttc:0 --text 温度设置 >probe.log 2>&1)
+status=$?
+cat "$folder/probe.log"
+record "on a console (output code page 437) the texts are UTF-16 and the bar shows" $status
+
+# ---- Faces by name ---------------------------------------------------------------------------
+# The prefix replaces 宋体 with WenQuanYi Zen Hei, so GDI draws 宋体 from that file; 文泉驿正黑 is
+# the face's own Chinese name; 黑体 is missing and gets the Linux command's stand-in.
+same_face() {  # name file windows-arguments -- linux-arguments
+  local name=$1 file=$2
+  shift 2
+  local windows_arguments=()
+  while [ "$1" != -- ]; do
+    windows_arguments+=("$1")
+    shift
+  done
+  shift
+  case_folder "$command_work/$name/windows"
+  case_folder "$command_work/$name/linux"
+  run_windows "$command_work/$name/windows" "${windows_arguments[@]}"
+  run_linux "$command_work/$name/linux" "$@"
+  grep '^glyphwright: face ' "$command_work/$name/windows/err" | sed 's/^/    GDI: /'
+  if ! cmp -s "$command_work/$name/windows/$file" "$command_work/$name/linux/$file"; then
+    echo "  FAIL: $name: $file differs from the Linux command's"
+    show_side "$command_work/$name/windows"
+    return 1
+  fi
+}
+
+text="啊宋体永鼻龟ABC"
+status=0
+same_face simsun SimSun_16.c --face 宋体 --text "$text" -- \
+  --font wqy-zenhei.ttc:0 --name SimSun --text "$text" --hinting font || status=1
+same_face chinese-name WQY_16.c --face 文泉驿正黑 --name WQY --text "$text" -- \
+  --font wqy-zenhei.ttc:0 --name WQY --text "$text" --hinting font || status=1
+same_face stand-in SimHei_16.c --face 黑体 --text "$text" -- \
+  --face 黑体 --text "$text" --hinting font || status=1
+windows_note=$(grep '^glyphwright: face ' "$command_work/stand-in/windows/err")
+linux_note=$(grep '^glyphwright: face ' "$command_work/stand-in/linux/err" | sed 's/ ([^()]*, face [0-9]*)$//')
+if [ "$windows_note" != "$linux_note" ]; then
+  echo "  FAIL: the stand-in notes differ: \"$windows_note\" and \"$linux_note\""
+  status=1
+fi
+record "faces by Chinese and Latin names, and stand-ins, draw as the Linux command draws them" $status
+echo "    figure: the glyphwright.exe checks took $(($(date +%s) - command_start)) s"
