@@ -243,15 +243,18 @@ int RunCommand(const Options& options) {
                 std::to_string(cost.total() - *options.maxBytes) + " more than --max-bytes " +
                 std::to_string(*options.maxBytes) + " allows; nothing written");
   }
+  std::string targetReason;
   if (exported) {
     // The run's own output, so that a user who stops it leaves no temporary file in the folder.
     const auto target = MakeOutputTarget(g_outputPath);
     exported = RunExport(*target);
+    targetReason = target->FailureReason();
   }
   host.EndProgressLine();
   g_surface = nullptr;
   g_host = nullptr;
   if (!exported) {
+    if (!targetReason.empty()) Fail(targetReason);
     // The engine has said why; a cell the target cannot hold also depends on the size asked for.
     if (const int cell = stack.cellHeight();
         !g_fontName.empty() && (cell < 1 || cell > kMaxGlyphHeight)) {

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "face_choice.h"
 #include "file_read.h"
+#include "file_replacement_win.h"
 #include "gbk_text.h"
 #include "gdi_member.h"
 #include "platform.h"
@@ -190,7 +191,8 @@ bool OpenFile(const FontRequest& request, const Options& options, OpenedFonts* f
 // can't open once joined to the current folder.
 class WindowsPathTarget final : public AtomicFileTarget {
  public:
-  explicit WindowsPathTarget(const std::string& path) : AtomicFileTarget(path), path_(path) {}
+  explicit WindowsPathTarget(const std::string& path)
+      : AtomicFileTarget(path, &win::g_windowsReplacement), path_(path) {}
 
   bool Open() override {
     std::error_code error;

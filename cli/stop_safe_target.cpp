@@ -69,7 +69,7 @@ void Forget() {
 
 }  // namespace
 
-StopSafeTarget::StopSafeTarget(std::string path) : file_(std::move(path)) {}
+StopSafeTarget::StopSafeTarget(std::string path) : file_(std::move(path), &replacement_) {}
 
 StopSafeTarget::~StopSafeTarget() { Abandon(); }
 

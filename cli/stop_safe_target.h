@@ -1,6 +1,7 @@
 // The export's output file for a process that may be stopped by a signal part-way through.
 #pragma once
 
+#include "file_replacement_posix.h"
 #include "output_target.h"
 
 namespace gw::cli {
@@ -17,8 +18,10 @@ class StopSafeTarget final : public OutputTarget {
   bool Write(std::string_view bytes) override;
   bool Commit() override;
   void Abandon() override;
+  std::string FailureReason() const override { return file_.FailureReason(); }
 
  private:
+  PosixReplacement replacement_;
   AtomicFileTarget file_;
 };
 

@@ -93,7 +93,7 @@ bool RunExport(OutputTarget& target) {
 }
 
 bool GenAllFontHZ() {
-  AtomicFileTarget target(g_outputPath);
+  AtomicFileTarget target(g_outputPath, g_fileReplacement);
   return RunExport(target);
 }
 

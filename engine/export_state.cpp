@@ -8,5 +8,6 @@ std::string g_outputPath;
 int g_cellHeight = kInitialCellHeight;
 GlyphSurface* g_surface = nullptr;
 ExportHost* g_host = nullptr;
+FileReplacement* g_fileReplacement = nullptr;
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 
 #include "export_host.h"
 #include "glyph_surface.h"
+#include "output_target.h"
 
 namespace gw {
 
@@ -19,5 +20,7 @@ extern int g_cellHeight;
 // Set by the front end for as long as it can draw and report.
 extern GlyphSurface* g_surface;
 extern ExportHost* g_host;
+// How the platform replaces a file; the portable way when no front end set one.
+extern FileReplacement* g_fileReplacement;
 
 }  // namespace gw

@@ -48,16 +48,54 @@ bool SameContent(const std::string& path, const std::string& other) {
   return a.eof() && b.eof();
 }
 
+// Systems give up on a chain of links after 40 hops; so does the export.
+constexpr int kMostLinksFollowed = 40;
+
+PortableReplacement g_portableReplacement;
+
 }  // namespace
 
-AtomicFileTarget::AtomicFileTarget(std::string path) : path_(std::move(path)) {}
+std::string FollowLinks(const std::string& path) {
+  fs::path current = path;
+  for (int hop = 0; hop <= kMostLinksFollowed; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) return current.string();
+    const fs::path target = fs::read_symlink(current, error);
+    if (error) return current.string();
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return {};
+}
+
+std::string FileReplacement::Resolve(const std::string& path) { return FollowLinks(path); }
+
+bool PortableReplacement::CanReplace(const std::string&, std::string*) { return true; }
+
+bool PortableReplacement::Replace(const std::string& temporary, const std::string& path) {
+  std::error_code error;
+  const fs::file_status old = fs::status(path, error);
+  if (!error && fs::exists(old)) fs::permissions(temporary, old.permissions(), error);
+  fs::rename(temporary, path, error);
+  return !error;
+}
+
+AtomicFileTarget::AtomicFileTarget(std::string path, FileReplacement* replacement)
+    : path_(std::move(path)), replacement_(replacement ? replacement : &g_portableReplacement) {}
 
 AtomicFileTarget::~AtomicFileTarget() { Abandon(); }
 
 bool AtomicFileTarget::Open() {
-  if (path_.empty() || PathRefusesReplacement(path_)) return false;
+  reason_.clear();
+  if (path_.empty()) return false;
+  replacedPath_ = replacement_->Resolve(path_);
+  if (replacedPath_.empty()) {
+    reason_ = "'" + path_ + "' is a loop of symbolic links";
+    return false;
+  }
+  if (PathRefusesReplacement(replacedPath_)) return false;
+  if (!replacement_->CanReplace(replacedPath_, &reason_)) return false;
   for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
-    temporaryPath_ = TemporaryPathBeside(path_);
+    temporaryPath_ = TemporaryPathBeside(replacedPath_);
     std::error_code error;
     if (fs::exists(temporaryPath_, error)) continue;
     file_ = std::fopen(temporaryPath_.c_str(), "wb");
@@ -79,19 +117,14 @@ bool AtomicFileTarget::Commit() {
   file_ = nullptr;
   std::error_code error;
   // An unchanged file stays as it was, time stamp included, so nothing built from it rebuilds.
-  if (flushed && closed && SameContent(path_, temporaryPath_)) {
-    fs::remove(temporaryPath_, error);
-    temporaryPath_.clear();
-    return true;
-  }
-  if (flushed && closed) fs::rename(temporaryPath_, path_, error);
-  if (!flushed || !closed || error) {
-    fs::remove(temporaryPath_, error);
-    temporaryPath_.clear();
-    return false;
-  }
+  const bool unchanged = flushed && closed && SameContent(replacedPath_, temporaryPath_);
+  const bool replaced =
+      flushed && closed && !unchanged && replacement_->Replace(temporaryPath_, replacedPath_);
+  if (!unchanged && !replaced)
+    reason_ = "the new file could not take the place of '" + replacedPath_ + "'";
+  if (!replaced) fs::remove(temporaryPath_, error);
   temporaryPath_.clear();
-  return true;
+  return unchanged || replaced;
 }
 
 void AtomicFileTarget::Abandon() {

@@ -16,24 +16,63 @@ class OutputTarget {
   virtual bool Commit() = 0;
   // Drops what was written; whatever stood at the path before stays untouched.
   virtual void Abandon() = 0;
+  // Why Open or Commit failed, in a line for the user (English); empty when there is nothing to
+  // add.
+  virtual std::string FailureReason() const { return {}; }
 };
 
-// Writes a temporary file beside the path and moves it over the path only on Commit.
+// The platform's part of replacing a file with a finished new one.
+class FileReplacement {
+ public:
+  virtual ~FileReplacement() = default;
+  // Asked before anything is written: false, with the reason, when the file at the path can't be
+  // replaced safely (its folder takes no new file; another program holds it).
+  virtual bool CanReplace(const std::string& path, std::string* reason) = 0;
+  // Moves the finished temporary file over the path, keeping what the platform lets it keep of an
+  // older file there (mode, owner and group; attributes and security).
+  virtual bool Replace(const std::string& temporary, const std::string& path) = 0;
+  // The file the path names once its links are followed; empty for a loop of links.
+  virtual std::string Resolve(const std::string& path);
+};
+
+// What the standard library alone can do: the old file's permission bits, then a rename.
+class PortableReplacement final : public FileReplacement {
+ public:
+  bool CanReplace(const std::string& path, std::string* reason) override;
+  bool Replace(const std::string& temporary, const std::string& path) override;
+};
+
+// Writes a temporary file beside the path and moves it over the path only on Commit. A symbolic
+// link at the path is followed: the file it leads to is replaced and the link stays. A file that
+// comes out unchanged is left as it was, time stamp included. Other hard links to an older file
+// keep the older content, as with every editor that saves by renaming.
 class AtomicFileTarget : public OutputTarget {
  public:
-  explicit AtomicFileTarget(std::string path);
+  // Without a replacement of the platform's, the portable one is used.
+  explicit AtomicFileTarget(std::string path, FileReplacement* replacement = nullptr);
   ~AtomicFileTarget() override;
   bool Open() override;
   bool Write(std::string_view bytes) override;
   bool Commit() override;
   void Abandon() override;
+  std::string FailureReason() const override { return reason_; }
 
   const std::string& temporaryPath() const { return temporaryPath_; }
+  // The file that is replaced: the path, or where its links lead.
+  const std::string& replacedPath() const { return replacedPath_; }
 
  private:
   std::string path_;
+  std::string replacedPath_;
   std::string temporaryPath_;
+  std::string reason_;
+  FileReplacement* replacement_;
   std::FILE* file_ = nullptr;
 };
+
+// The file a path names once its symbolic links are followed (the path itself when it is none),
+// as the standard library sees links; a chain too long to be anything but a loop gives an empty
+// text.
+std::string FollowLinks(const std::string& path);
 
 }  // namespace gw

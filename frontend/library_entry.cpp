@@ -6,6 +6,8 @@
 
 #include "dialogs.h"
 #include "export_run.h"
+#include "export_state.h"
+#include "file_replacement_win.h"
 #include "frontend_state.h"
 #include "glyph_records.h"
 #include "resource_ids.h"
@@ -14,6 +16,8 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
   gw::win::g_moduleInstance = instance;
+  // Exports replace their files the way Windows' own tools do.
+  gw::g_fileReplacement = &gw::win::g_windowsReplacement;
   return TRUE;
 }
 

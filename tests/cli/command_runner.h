@@ -26,6 +26,9 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Names of a folder's entries, sorted.
+std::vector<std::string> ScratchEntries(const std::filesystem::path& folder);
+
 // Runs the program with the arguments in the folder.
 CommandOutcome RunGlyphwright(const std::filesystem::path& folder,
                               const std::vector<std::string>& arguments);

@@ -257,9 +257,9 @@ TEST_F(OutputFaultsTest, PathsThatCannotNameTheFileAreRefusedAndTouchNothing) {
   }
 }
 
-// A link at the output path is replaced by the new file; what it points to outside the folder is
-// never written.
-TEST_F(OutputFaultsTest, ALinkAtTheOutputPathIsReplacedNotWrittenThrough) {
+// A link at the output path is followed, as editors do: the file it leads to takes the new
+// content (a dangling link's target is created) and the link stays a link.
+TEST_F(OutputFaultsTest, ALinkAtTheOutputPathIsFollowedAndStaysALink) {
   SelectSmallExport();
   const fs::path outside = folder / "outside";
   fs::create_directory(outside);
@@ -276,10 +276,14 @@ TEST_F(OutputFaultsTest, ALinkAtTheOutputPathIsReplacedNotWrittenThrough) {
     fs::create_symlink(c.pointsTo, c.path);
     g_outputPath = c.path.string();
     ASSERT_TRUE(GenAllFontHZ()) << c.path;
-    EXPECT_FALSE(fs::is_symlink(c.path)) << c.path;
-    EXPECT_EQ(ReadFile(c.path), reference) << c.path;
+    EXPECT_TRUE(fs::is_symlink(c.path)) << c.path;
+    EXPECT_EQ(fs::read_symlink(c.path), c.pointsTo) << c.path;
+    EXPECT_EQ(ReadFile(c.pointsTo), reference) << c.path;
   }
-  EXPECT_EQ(Take(outside), (Snapshot{{"target.c", "file: " + kPrevious}}));
+  // Nothing but the two targets, and no temporary file beside them.
+  const Snapshot after = Take(outside);
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.count("target.c") + after.count("absent.c"), 2u);
 }
 
 }  // namespace

@@ -199,6 +199,18 @@ record "a surface that cannot measure: the measuring message, nothing written" $
 # ---- glyphwright.exe against the Linux command ----------------------------------------------
 source "$root/tests/wine/command_line.sh"
 
+# ---- Replacing the output file ---------------------------------------------------------------
+replace_folder=$artifacts/replace
+rm -rf "$replace_folder"
+mkdir -p "$replace_folder"
+ln -sf "$font_file" "$replace_folder/font.ttc"
+cp "$build/win64/glyphwright.exe" "$replace_folder/"
+(cd "$replace_folder" && LC_ALL=zh_CN.UTF-8 timeout 300 "$wine" "$drivers/replace_check.exe" \
+  files glyphwright.exe font.ttc >replace.log 2>&1)
+status=$?
+sed 's/^/  /' "$replace_folder/replace.log"
+record "replacing the output on Windows: attributes kept, a held file refused first" $status
+
 # ---- The Windows .zip ------------------------------------------------------------------------
 bash "$root/tests/wine/package_zip.sh" "$wine" "$prefix" "$build/win32" "$build/win64" |
   sed 's/^/  /'
