@@ -154,12 +154,25 @@ void ReportFonts(const StackSurface& stack, const Options& options) {
   }
 }
 
+// The fonts of the stack in priority order, the default face when the options name none.
+bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
+  std::vector<FontRequest> requests = options.fonts;
+  if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
+  for (const FontRequest& request : requests) {
+    if (!OpenFont(request, options, fonts, error)) return false;
+  }
+  const FontRequest& first = requests.front();
+  fonts->firstName = first.isFile ? fonts->members.front()->FamilyName() : first.name;
+  return true;
+}
+
 int WritePreviewPicture(const Options& options, const std::string& picture,
                         const std::vector<std::string>& previewLines) {
   std::string error;
   std::vector<std::string> missing;
   bool written = false;
-  if (previewLines.empty()) {
+  // An empty text file still asks for the text picture, not for the sheet of every glyph.
+  if (options.previewTexts.empty() && !options.previewTextFile) {
     std::vector<FileGlyph> glyphs;
     written = ReadGlyphRecords(g_outputPath, g_fontName, &glyphs, &error) &&
               WritePreview(glyphs, picture, options.previewScale, &error);

@@ -3,10 +3,6 @@
 
 #include <iconv.h>
 
-#include <unordered_set>
-
-#include "utf8.h"
-
 namespace gw::cli {
 
 namespace {
@@ -49,33 +45,15 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
   return Convert("UTF-8", kGbk, gbk, utf8);
 }
 
-bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
-  GbkText converted;
-  iconv_t cd = iconv_open(kGbk, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::unordered_set<std::string_view> listed;  // views into utf8
-  std::string bytes;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::size_t length = Utf8Length(utf8.substr(pos));
-    if (length == 0) break;
-    const std::string_view character = utf8.substr(pos, length);
-    if (length == 1) {
-      converted.gbk += character;  // ASCII is the same in code page 936
-    } else if (ConvertWith(cd, character, &bytes)) {
-      converted.gbk += bytes;
-    } else if (listed.insert(character).second) {
-      converted.unconvertible.emplace_back(character);
-    }
-    pos += length;
-  }
-  iconv_close(cd);
-  if (pos < utf8.size()) {
-    if (badOffset) *badOffset = pos;
-    return false;
-  }
-  *text = std::move(converted);
-  return true;
+GbkEncoder::GbkEncoder() : iconv_(iconv_open(kGbk, "UTF-8")) {}
+
+GbkEncoder::~GbkEncoder() {
+  if (iconv_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(iconv_));
+}
+
+bool GbkEncoder::Encode(std::string_view utf8Character, std::string* gbk) {
+  return iconv_ != reinterpret_cast<void*>(-1) &&
+         ConvertWith(static_cast<iconv_t>(iconv_), utf8Character, gbk);
 }
 
 GbkDecoder::GbkDecoder() : iconv_(iconv_open("UTF-32LE", kGbk)) {}

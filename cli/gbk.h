@@ -26,6 +26,20 @@ bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset = nu
 // stray bytes); 0 for an empty text.
 std::size_t GbkCharacterLength(std::string_view gbk);
 
+// One UTF-8 character's GBK bytes, with the converter kept open from one character to the next.
+class GbkEncoder {
+ public:
+  GbkEncoder();
+  ~GbkEncoder();
+  GbkEncoder(const GbkEncoder&) = delete;
+  GbkEncoder& operator=(const GbkEncoder&) = delete;
+  // False when GBK has no code for the character.
+  bool Encode(std::string_view utf8Character, std::string* gbk);
+
+ private:
+  void* iconv_;
+};
+
 // The Unicode character of one GBK character (1 or 2 bytes), or 0 when it has none.
 class GbkDecoder {
  public:

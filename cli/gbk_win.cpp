@@ -3,8 +3,6 @@
 // the language tags U+E0000..U+E007F dropped.
 #include <windows.h>
 
-#include <unordered_set>
-
 #include "code_selection.h"
 #include "gbk.h"
 #include "utf8.h"
@@ -125,33 +123,15 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
   return true;
 }
 
-bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
-  GbkText converted;
-  std::unordered_set<std::string_view> listed;  // views into utf8
-  std::string bytes;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::size_t length = Utf8Length(utf8.substr(pos));
-    if (length == 0) break;
-    const std::string_view character = utf8.substr(pos, length);
-    if (length == 1) {
-      converted.gbk += character;  // ASCII is the same in code page 936
-    } else if (Utf8ToGbk(character, &bytes)) {
-      converted.gbk += bytes;
-    } else if (listed.insert(character).second) {
-      converted.unconvertible.emplace_back(character);
-    }
-    pos += length;
-  }
-  if (pos < utf8.size()) {
-    if (badOffset) *badOffset = pos;
-    return false;
-  }
-  *text = std::move(converted);
-  return true;
+// The code page needs no open state; the members the iconv build keeps stay unused.
+GbkEncoder::GbkEncoder() : iconv_(nullptr) {}
+
+GbkEncoder::~GbkEncoder() = default;
+
+bool GbkEncoder::Encode(std::string_view utf8Character, std::string* gbk) {
+  return Utf8ToGbk(utf8Character, gbk);
 }
 
-// The code page needs no open state; the member the iconv build keeps stays unused.
 GbkDecoder::GbkDecoder() : iconv_(nullptr) {}
 
 GbkDecoder::~GbkDecoder() = default;

@@ -24,9 +24,10 @@ struct OpenedFonts {
 // renderer lacks; the command then ends as for any bad usage.
 bool CheckPlatformOptions(const Options& options, std::string* error);
 
-// Opens the fonts the options name, the default face when they name none. False with a message
-// naming the font that could not be opened.
-bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error);
+// Opens one font of the stack (a face or a file) at the options' size and adds it to the fonts,
+// with a note when the user should know how it was found. False with a message naming the font.
+bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,
+              std::string* error);
 
 // The export's file: written beside the path and moved over it only when complete.
 std::unique_ptr<OutputTarget> MakeOutputTarget(const std::string& path);

@@ -226,17 +226,10 @@ bool CheckPlatformOptions(const Options& options, std::string* error) {
   return false;
 }
 
-bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
-  std::vector<FontRequest> requests = options.fonts;
-  if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
-  for (const FontRequest& request : requests) {
-    const bool opened = request.isFile ? OpenFile(request, options, fonts, error)
-                                       : OpenFace(request.name, options, fonts, error);
-    if (!opened) return false;
-  }
-  const FontRequest& first = requests.front();
-  fonts->firstName = first.isFile ? fonts->members.front()->FamilyName() : first.name;
-  return true;
+bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,
+              std::string* error) {
+  return request.isFile ? OpenFile(request, options, fonts, error)
+                        : OpenFace(request.name, options, fonts, error);
 }
 
 std::unique_ptr<OutputTarget> MakeOutputTarget(const std::string& path) {
