@@ -154,6 +154,13 @@ void ReportFonts(const StackSurface& stack, const Options& options) {
   }
 }
 
+// The path against the current folder, in the platform's own form; as given when that fails.
+std::string NativeAbsolutePath(const std::string& utf8Path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(utf8Path), error);
+  return error ? utf8Path : Utf8FromPath(absolute);
+}
+
 // The fonts of the stack in priority order, the default face when the options name none.
 bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
@@ -228,11 +235,9 @@ int RunCommand(const Options& options) {
   stack.Assign(RenderingOrder());
 
   std::string picture;
-  if (options.preview)
-    picture = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*options.preview)));
+  if (options.preview) picture = NativeAbsolutePath(*options.preview);
   std::string depfile;
-  if (options.depfile)
-    depfile = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*options.depfile)));
+  if (options.depfile) depfile = NativeAbsolutePath(*options.depfile);
   if (options.outputDir) {
     std::error_code changed;
     std::filesystem::current_path(PathFromUtf8(*options.outputDir), changed);
@@ -279,8 +284,7 @@ int RunCommand(const Options& options) {
     return kFailed;
   }
 
-  const std::string written =
-      Utf8FromPath(std::filesystem::current_path() / PathFromUtf8(g_outputPath));
+  const std::string written = NativeAbsolutePath(g_outputPath);
   ReportFonts(stack, options);
   ReportRights(stack, options);
   if (!options.quiet) {
@@ -319,7 +323,14 @@ int RunCommandLine(int argc, const char* const* argv) {
     WriteOut(VersionText() + "\n");
     return kExported;
   }
-  return RunCommand(options);
+  try {
+    return RunCommand(options);
+  } catch (const std::bad_alloc&) {
+    // The export run reports its own; this is memory running out before or after it.
+    g_surface = nullptr;
+    g_host = nullptr;
+    return Fail(std::string(kRunFailedCaption) + ": " + kOutOfMemoryMessage);
+  }
 }
 
 }  // namespace gw::cli

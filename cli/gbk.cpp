@@ -3,6 +3,9 @@
 
 #include <iconv.h>
 
+#include <cerrno>
+#include <new>
+
 namespace gw::cli {
 
 namespace {
@@ -27,8 +30,16 @@ bool ConvertWith(iconv_t cd, std::string_view in, std::string* out) {
   return true;
 }
 
+// GBK and UTF-8 are always there; a converter that can't be opened means memory ran out, which
+// must not pass for a text GBK can't hold.
+iconv_t OpenConverter(const char* to, const char* from) {
+  const iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1) && errno != EINVAL) throw std::bad_alloc();
+  return cd;
+}
+
 bool Convert(const char* to, const char* from, std::string_view in, std::string* out) {
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = OpenConverter(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   const bool ok = ConvertWith(cd, in, out);
   iconv_close(cd);
@@ -45,7 +56,7 @@ bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
   return Convert("UTF-8", kGbk, gbk, utf8);
 }
 
-GbkEncoder::GbkEncoder() : iconv_(iconv_open(kGbk, "UTF-8")) {}
+GbkEncoder::GbkEncoder() : iconv_(OpenConverter(kGbk, "UTF-8")) {}
 
 GbkEncoder::~GbkEncoder() {
   if (iconv_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(iconv_));
@@ -56,7 +67,7 @@ bool GbkEncoder::Encode(std::string_view utf8Character, std::string* gbk) {
          ConvertWith(static_cast<iconv_t>(iconv_), utf8Character, gbk);
 }
 
-GbkDecoder::GbkDecoder() : iconv_(iconv_open("UTF-32LE", kGbk)) {}
+GbkDecoder::GbkDecoder() : iconv_(OpenConverter("UTF-32LE", kGbk)) {}
 
 GbkDecoder::~GbkDecoder() {
   if (iconv_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(iconv_));

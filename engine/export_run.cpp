@@ -63,12 +63,8 @@ bool Refuse(OutputTarget& target, const char* message) {
   return false;
 }
 
-}  // namespace
-
-bool RunExport(OutputTarget& target) {
-  // Without a front end's surface, host and names there is nothing to draw or to name.
-  if (!g_surface || !g_host || g_fontName.empty() || g_outputPath.empty() || IsOutputOpen())
-    return false;
+// The run once the front end's state is there; memory may run out anywhere in it.
+bool RunWithState(OutputTarget& target) {
   const int renderedCount = RenderedCodeCount();
   if (renderedCount == 0) {
     g_host->ShowMessage(kNothingSelectedMessage, kRunFailedCaption);
@@ -79,17 +75,25 @@ bool RunExport(OutputTarget& target) {
     return false;
   }
   BeginOutput(target);
-  RunOutcome outcome;
-  try {
-    outcome = WriteSections(renderedCount);
-  } catch (const std::bad_alloc&) {
-    return Refuse(target, kOutOfMemoryMessage);
-  }
+  const RunOutcome outcome = WriteSections(renderedCount);
   if (outcome == RunOutcome::kGlyphTooWide) return Refuse(target, kGlyphTooWideMessage);
   if (outcome == RunOutcome::kBadGlyphHeight) return Refuse(target, kGlyphHeightMessage);
   if (outcome == RunOutcome::kNotMeasured) return Refuse(target, kNotMeasuredMessage);
   if (!EndOutput() || !target.Commit()) return Refuse(target, kWriteFailedMessage);
   return true;
+}
+
+}  // namespace
+
+bool RunExport(OutputTarget& target) {
+  // Without a front end's surface, host and names there is nothing to draw or to name.
+  if (!g_surface || !g_host || g_fontName.empty() || g_outputPath.empty() || IsOutputOpen())
+    return false;
+  try {
+    return RunWithState(target);
+  } catch (const std::bad_alloc&) {
+    return Refuse(target, kOutOfMemoryMessage);
+  }
 }
 
 bool GenAllFontHZ() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "text_format.h"
 
@@ -37,11 +38,13 @@ bool SameContent(const std::string& path, const std::string& other) {
     return false;
   }
   std::ifstream a(path, std::ios::binary), b(other, std::ios::binary);
-  char bufferA[65536], bufferB[65536];
+  // On the heap: a stack that can't grow under a tight memory limit would end the process.
+  std::vector<char> bufferA(65536), bufferB(65536);
   while (a && b) {
-    a.read(bufferA, sizeof bufferA);
-    b.read(bufferB, sizeof bufferB);
-    if (a.gcount() != b.gcount() || !std::equal(bufferA, bufferA + a.gcount(), bufferB)) {
+    a.read(bufferA.data(), static_cast<std::streamsize>(bufferA.size()));
+    b.read(bufferB.data(), static_cast<std::streamsize>(bufferB.size()));
+    if (a.gcount() != b.gcount() ||
+        !std::equal(bufferA.begin(), bufferA.begin() + a.gcount(), bufferB.begin())) {
       return false;
     }
   }

@@ -9,10 +9,10 @@ bash scripts/setup.sh --tests || exit 1
 jobs=$(nproc)
 failed=()
 
-# build_and_test NAME BUILD_DIR CMAKE_ARGS...
+# build_and_test NAME BUILD_DIR CTEST_ARGS CMAKE_ARGS...
 build_and_test() {
-  local name=$1 dir=$2
-  shift 2
+  local name=$1 dir=$2 ctest_args=$3
+  shift 3
   echo "== $name: configure and build ($dir)"
   if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=ON "$@" \
     >"$dir.configure.log" 2>&1; then
@@ -25,12 +25,16 @@ build_and_test() {
     return
   fi
   echo "== $name: tests"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") || failed+=("$name (tests)")
+  # shellcheck disable=SC2086  # the CTest arguments are words
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args) || failed+=("$name (tests)")
 }
 
-build_and_test "gcc" build -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-build_and_test "clang" build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-build_and_test "sanitizers" build-asan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGW_SANITIZE=ON
+# The packages and the example firmware are built once, with the gcc build: they test what is
+# installed and how a build uses it, not the compiler the command was built with.
+build_and_test "gcc" build "" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+build_and_test "clang" build-clang "-LE package" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_and_test "sanitizers" build-asan "-LE package" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DGW_SANITIZE=ON
 
 if [ -f tests/wine/run.sh ]; then
   echo "== Windows product under Wine"

@@ -1,6 +1,7 @@
 // The export run: framing, progress, refusals and failures that must leave no partial file.
 #include "export_run.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -284,16 +285,42 @@ TEST_F(ExportRunTest, MissingParentFolderCannotBeOpened) {
   EXPECT_TRUE(FolderEntries().empty());
 }
 
-// Runs the export in a child that has given up root's right to write anywhere.
-bool ExportAsUnprivilegedUser() {
+// How an export ran in a child that gave up root's right to write anywhere. Each way it can end
+// has its own exit status, so a child that could not give up root's rights, or that crashed, is
+// not taken for a refusal.
+enum UnprivilegedStatus {
+  kRefused = 10,
+  kExported = 11,
+  kFailedOtherwise = 12,
+  kStillPrivileged = 13,
+};
+const std::string kRefusedAsExpected = "refused: 找开文件失败";
+
+std::string ExportAsUnprivilegedUser(test::RecordingHost& host) {
   const pid_t child = fork();
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    _exit(GenAllFontHZ() ? 0 : 1);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(kStillPrivileged);
+    host.messages.clear();
+    if (GenAllFontHZ()) _exit(kExported);
+    _exit(host.messages == std::vector<std::string>{"failed: 找开文件失败"} ? kRefused
+                                                                            : kFailedOtherwise);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(child, &status, 0) != child) return "not waited for";
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case kRefused:
+      return kRefusedAsExpected;
+    case kExported:
+      return "exported";
+    case kFailedOtherwise:
+      return "failed with another message";
+    case kStillPrivileged:
+      return "could not give up root's rights";
+    default:
+      return "ended with status " + std::to_string(WEXITSTATUS(status));
+  }
 }
 
 TEST_F(ExportRunTest, ReadOnlyFolderKeepsItsFileAndGetsNoTemporary) {
@@ -303,7 +330,7 @@ TEST_F(ExportRunTest, ReadOnlyFolderKeepsItsFileAndGetsNoTemporary) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-  EXPECT_FALSE(ExportAsUnprivilegedUser());
+  EXPECT_EQ(ExportAsUnprivilegedUser(host), kRefusedAsExpected);
   EXPECT_EQ(ReadFile(path), "previous export\n");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Tiny_3.c"});
 }

@@ -1,6 +1,7 @@
 // Failures while an export writes its file: at any byte, at any write call, in a full folder, in
 // places the user may not write, and at paths that cannot name a file. Each leaves the folder
 // exactly as it was (the previous file byte for byte, no temporary file) and reports the failure.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -72,8 +73,35 @@ class FaultyFileTarget : public AtomicFileTarget {
   long calls_ = 0;
 };
 
-// How a run in a child process ended, as its exit status tells it.
-enum ChildResult { kChildExported = 0, kChildWriteFailed = 1, kChildOpenFailed = 2, kChildOther = 3 };
+// How a run in a child process ended. Each outcome has an exit status of its own that neither a
+// crash nor a library's exit gives, so that nothing else passes for the outcome a test expects.
+enum ChildResult {
+  kChildExported = 20,
+  kChildWriteFailed = 21,
+  kChildOpenFailed = 22,
+  kChildOther = 23,            // the export failed with another message
+  kChildUnlimited = 24,        // the file-size limit could not be set
+  kChildStillPrivileged = 25,  // root's rights could not be given up
+  kChildSignalled = 26,        // ended by a signal: what the parent sees, never an exit status
+};
+
+void PrintTo(ChildResult result, std::ostream* out) {
+  static const std::map<ChildResult, const char*> kNames = {
+      {kChildExported, "exported"},
+      {kChildWriteFailed, "write failed"},
+      {kChildOpenFailed, "open failed"},
+      {kChildOther, "failed with another message"},
+      {kChildUnlimited, "could not set the file-size limit"},
+      {kChildStillPrivileged, "could not give up root's rights"},
+      {kChildSignalled, "ended by a signal"},
+  };
+  const auto name = kNames.find(result);
+  if (name != kNames.end()) {
+    *out << name->second;
+  } else {
+    *out << "exit status " << static_cast<int>(result);
+  }
+}
 
 class OutputFaultsTest : public ExportFixture {
  protected:
@@ -124,6 +152,7 @@ class OutputFaultsTest : public ExportFixture {
     }
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return kChildSignalled;
     return WIFEXITED(status) ? static_cast<ChildResult>(WEXITSTATUS(status)) : kChildOther;
   }
 
@@ -187,7 +216,7 @@ TEST_F(OutputFaultsTest, AFullFolderAtAnyPointKeepsThePreviousFile) {
     const ChildResult result = RunInChild([limit] {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-      if (setrlimit(RLIMIT_FSIZE, &bytes) != 0) _exit(kChildOther);
+      if (setrlimit(RLIMIT_FSIZE, &bytes) != 0) _exit(kChildUnlimited);
     });
     EXPECT_EQ(result, kChildWriteFailed) << "room for " << limit << " bytes";
     EXPECT_EQ(Take(folder), before) << "room for " << limit << " bytes";
@@ -195,7 +224,7 @@ TEST_F(OutputFaultsTest, AFullFolderAtAnyPointKeepsThePreviousFile) {
   const ChildResult result = RunInChild([size] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit bytes{static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
-    if (setrlimit(RLIMIT_FSIZE, &bytes) != 0) _exit(kChildOther);
+    if (setrlimit(RLIMIT_FSIZE, &bytes) != 0) _exit(kChildUnlimited);
   });
   EXPECT_EQ(result, kChildExported) << "room for the whole file";
   EXPECT_EQ(ReadFile(output), reference);
@@ -203,7 +232,8 @@ TEST_F(OutputFaultsTest, AFullFolderAtAnyPointKeepsThePreviousFile) {
 
 // Root may write anywhere, so the child gives that up first.
 void BecomeUnprivileged() {
-  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kChildOther);
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    _exit(kChildStillPrivileged);
 }
 
 TEST_F(OutputFaultsTest, PlacesTheUserMayNotWriteAreRefusedAndKeepTheirContents) {
