@@ -21,9 +21,10 @@ enum class TextEncoding { kUtf8, kGbk };
 class CodePointSet {
  public:
   CodePointSet() : words_(kWords, 0), summary_(kWords / 64, 0) {}
-  // Control characters are not text a display shows.
+  // Control characters (C0 and C1) are not text a display shows; DEL is, as the target's
+  // single-byte codes run to 0x7F.
   void Add(char32_t cp) {
-    if (cp < 0x20 || cp > 0x10FFFF) return;
+    if (cp < 0x20 || (cp >= 0x80 && cp <= 0x9F) || cp > 0x10FFFF) return;
     const std::size_t word = cp >> 6;
     words_[word] |= std::uint64_t{1} << (cp & 63);
     summary_[word >> 6] |= std::uint64_t{1} << (word & 63);

@@ -2,6 +2,7 @@
 // status 1 and a message, or with 0 and a file the target compiles; never with a signal, and a
 // failed run leaves the previous file at the output path as it was and no temporary file.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -62,6 +63,35 @@ struct Outcome {
   std::string err;
 };
 
+// The child's own exit statuses when it can't get the command started as the case wants, apart
+// from the command's 0, 1 and 2.
+constexpr int kNoNullDevice = 120;
+constexpr int kNotStarted = 121;
+constexpr int kUnlimited = 122;
+constexpr int kStillPrivileged = 123;
+
+// How the run ended, for failure messages: a child that could not set itself up, or one that
+// crashed, must not read as the command's refusal.
+std::string Described(const Outcome& outcome) {
+  if (!outcome.exited) return "ended by signal " + std::to_string(outcome.status);
+  switch (outcome.status) {
+    case 0:
+      return "exported (status 0)";
+    case 1:
+      return "refused (status 1)";
+    case kNoNullDevice:
+      return "could not open /dev/null";
+    case kNotStarted:
+      return "could not start the command";
+    case kUnlimited:
+      return "could not set the file-size limit";
+    case kStillPrivileged:
+      return "could not give up root's rights";
+    default:
+      return "status " + std::to_string(outcome.status);
+  }
+}
+
 class CommandFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,13 +111,14 @@ class CommandFaultsTest : public ::testing::Test {
 
   // Runs glyphwright with the arguments in a child that `prepare` sets up first. Its messages come
   // through a pipe, which a file-size limit on the child does not cut short.
-  Outcome Run(const std::vector<std::string>& arguments, const std::function<void()>& prepare = [] {}) {
+  Outcome Run(
+      const std::vector<std::string>& arguments, const std::function<void()>& prepare = [] {}) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
       const int null = open("/dev/null", O_WRONLY);
-      if (null < 0) _exit(120);
+      if (null < 0) _exit(kNoNullDevice);
       dup2(null, STDOUT_FILENO);
       dup2(pipeEnds[1], STDERR_FILENO);
       close(pipeEnds[0]);
@@ -100,12 +131,13 @@ class CommandFaultsTest : public ::testing::Test {
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
       execv(GW_GLYPHWRIGHT, argv.data());
-      _exit(121);
+      _exit(kNotStarted);
     }
     close(pipeEnds[1]);
     Outcome outcome;
     char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, got);
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+      outcome.err.append(buffer, got);
     close(pipeEnds[0]);
     int raw = 0;
     waitpid(child, &raw, 0);
@@ -116,19 +148,21 @@ class CommandFaultsTest : public ::testing::Test {
 
   // A small custom export of the font into the output folder, named Fault_16.
   std::vector<std::string> ExportArguments(const fs::path& font, const std::string& size = "16") {
-    return {"--font", font.string(), "--size", size, "--name", "Fault", "--text", "Az\xE5\x95\x8A\xE4\xB8\xAD",
-            "--output-dir", out.string(), "--quiet"};
+    return {"--font",       font.string(), "--size", size,
+            "--name",       "Fault",       "--text", "Az\xE5\x95\x8A\xE4\xB8\xAD",
+            "--output-dir", out.string(),  "--quiet"};
   }
 
   // Exit status 1 with a message, or 0 with a whole file that compiles and walks; never a signal.
-  void ExpectClearErrorOrCorrectExport(const std::vector<std::string>& arguments, const std::string& fontName,
-                                       const std::string& what) {
+  void ExpectClearErrorOrCorrectExport(const std::vector<std::string>& arguments,
+                                       const std::string& fontName, const std::string& what) {
     for (const std::string& name : Entries(out)) fs::remove_all(out / name);
     const fs::path written = out / (fontName + ".c");
     WriteFile(written, kPrevious);
     const Outcome outcome = Run(arguments);
     ASSERT_TRUE(outcome.exited) << what << ": ended by signal " << outcome.status;
-    ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << what << ": status " << outcome.status;
+    ASSERT_TRUE(outcome.status == 0 || outcome.status == 1)
+        << what << ": status " << outcome.status;
     EXPECT_EQ(Entries(out), std::vector<std::string>{written.filename()}) << what;
     if (outcome.status == 1) {
       EXPECT_FALSE(outcome.err.empty()) << what << ": no message";
@@ -137,7 +171,8 @@ class CommandFaultsTest : public ::testing::Test {
     }
     ccheck::WalkedFont font;
     std::string error;
-    EXPECT_TRUE(ccheck::CompileAndWalk(written.string(), fontName, &font, &error)) << what << ": " << error;
+    EXPECT_TRUE(ccheck::CompileAndWalk(written.string(), fontName, &font, &error))
+        << what << ": " << error;
   }
 
   fs::path work;
@@ -157,16 +192,21 @@ TEST_F(CommandFaultsTest, FailingOutputFoldersEndWithStatusOneAndKeepThePrevious
     return [bytes] {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{bytes, bytes};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kUnlimited);
     };
   };
   const Case cases[] = {
       {"full folder, nothing fits", [] {}, fileSizeLimit(0), "写入文件失败"},
       {"full folder, part of the file fits", [] {}, fileSizeLimit(700), "写入文件失败"},
-      {"read-only folder", [this] { fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec |
-                                                            fs::perms::others_read | fs::perms::others_exec); },
+      {"read-only folder",
+       [this] {
+         fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+       },
        [] {
-         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(123);
+         if (geteuid() == 0 &&
+             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+           _exit(kStillPrivileged);
        },
        "找开文件失败"},
   };
@@ -176,7 +216,7 @@ TEST_F(CommandFaultsTest, FailingOutputFoldersEndWithStatusOneAndKeepThePrevious
     WriteFile(written, kPrevious);
     c.before();
     const Outcome outcome = Run(ExportArguments(kZenHei), c.prepare);
-    EXPECT_TRUE(outcome.exited && outcome.status == 1) << c.what << ": status " << outcome.status;
+    EXPECT_TRUE(outcome.exited && outcome.status == 1) << c.what << ": " << Described(outcome);
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.what << ": " << outcome.err;
     EXPECT_EQ(ReadFile(written), kPrevious) << c.what;
     EXPECT_EQ(Entries(out), std::vector<std::string>{"Fault_16.c"}) << c.what;
@@ -220,12 +260,14 @@ TEST_F(CommandFaultsTest, TruncatedFontsGiveAClearErrorOrAWholeExport) {
   for (const fs::path& font : {kZenHei, kDejaVu}) {
     if (!fs::exists(font)) continue;
     const std::string bytes = ReadFile(font);
-    for (std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{12}, std::size_t{100}, std::size_t{400},
-                             std::size_t{4096}, std::size_t{65536}, bytes.size() / 2, bytes.size() - 1}) {
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{3}, std::size_t{12}, std::size_t{100}, std::size_t{400},
+          std::size_t{4096}, std::size_t{65536}, bytes.size() / 2, bytes.size() - 1}) {
       const fs::path cut = work / ("cut" + font.extension().string());
       WriteFile(cut, bytes.substr(0, size));
-      ExpectClearErrorOrCorrectExport(ExportArguments(cut), "Fault_16",
-                                      font.filename().string() + " cut to " + std::to_string(size) + " bytes");
+      ExpectClearErrorOrCorrectExport(
+          ExportArguments(cut), "Fault_16",
+          font.filename().string() + " cut to " + std::to_string(size) + " bytes");
       ++tried;
     }
   }
@@ -238,14 +280,16 @@ TEST_F(CommandFaultsTest, TruncatedFontsGiveAClearErrorOrAWholeExport) {
 // and a height of 0 leaves every glyph's bitmap unread.
 TEST_F(CommandFaultsTest, FontsTheFuzzerFoundGiveAClearErrorOrAWholeExport) {
   for (const char* name : {"tall_cell.ttf", "zero_cell.ttf"}) {
-    ExpectClearErrorOrCorrectExport(ExportArguments(fs::path(GW_TEST_DATA_DIR) / name), "Fault_16", name);
+    ExpectClearErrorOrCorrectExport(ExportArguments(fs::path(GW_TEST_DATA_DIR) / name), "Fault_16",
+                                    name);
   }
 }
 
 // The same fault with an installed font: at 230 pixels DejaVu Sans's cell is 267 pixels high.
 TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOrAWholeExport) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
-  ExpectClearErrorOrCorrectExport(ExportArguments(kDejaVu, "230"), "Fault_230", "DejaVu Sans at 230 pixels");
+  ExpectClearErrorOrCorrectExport(ExportArguments(kDejaVu, "230"), "Fault_230",
+                                  "DejaVu Sans at 230 pixels");
 }
 
 // A font of 732 bytes (the project's own seed with 16 units to the em and an advance of 65535
@@ -256,7 +300,8 @@ TEST_F(CommandFaultsTest, ASizeWhoseCellOutgrowsTheHeightFieldGivesAClearErrorOr
 TEST_F(CommandFaultsTest, AHugeAdvanceIsRefusedWithoutDrawingIt) {
   const fs::path written = out / "Fault_255.c";
   WriteFile(written, kPrevious);
-  const Outcome outcome = Run(ExportArguments(fs::path(GW_TEST_DATA_DIR) / "huge_advance.ttf", "255"), CapMemory);
+  const Outcome outcome =
+      Run(ExportArguments(fs::path(GW_TEST_DATA_DIR) / "huge_advance.ttf", "255"), CapMemory);
   ASSERT_TRUE(outcome.exited) << "ended by signal " << outcome.status;
   EXPECT_EQ(outcome.status, 1) << outcome.err;
   EXPECT_FALSE(outcome.err.empty());
@@ -282,8 +327,8 @@ TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
       alarm(kCommandSeconds);
       const std::string outDir = out.string();
       const std::string font = kZenHei.string();
-      execl(GW_GLYPHWRIGHT, GW_GLYPHWRIGHT, "--font", font.c_str(), "--size", "64", "--name", "Stopped",
-            "--output-dir", outDir.c_str(), "--quiet", static_cast<char*>(nullptr));
+      execl(GW_GLYPHWRIGHT, GW_GLYPHWRIGHT, "--font", font.c_str(), "--size", "64", "--name",
+            "Stopped", "--output-dir", outDir.c_str(), "--quiet", static_cast<char*>(nullptr));
       _exit(121);
     }
     // Stop it once its temporary file is being written.
@@ -296,9 +341,11 @@ TEST_F(CommandFaultsTest, AStoppedExportLeavesNoTemporaryFileBehind) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(writing) << "the export never started writing";
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signalNumber << " did not stop it";
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "signal " << signalNumber << " did not stop it";
     EXPECT_EQ(ReadFile(written), kPrevious) << "signal " << signalNumber;
-    EXPECT_EQ(Entries(out), std::vector<std::string>{written.filename()}) << "signal " << signalNumber;
+    EXPECT_EQ(Entries(out), std::vector<std::string>{written.filename()})
+        << "signal " << signalNumber;
   }
 }
 
@@ -327,18 +374,21 @@ TEST_F(CommandFaultsTest, TheEuroSignIsReportedAloneAndTheCharacterAfterItIsKept
   arguments[7] = "\xE2\x82\xAC\xE4\xB8\xAD";  // €中
   const Outcome outcome = Run(arguments);
   ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
-  EXPECT_NE(outcome.err.find("1 character(s) lie outside GB2312"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("1 character(s) lie outside GB2312"), std::string::npos)
+      << outcome.err;
   EXPECT_NE(outcome.err.find("\"\xE2\x82\xAC\""), std::string::npos) << outcome.err;
   ccheck::WalkedFont font;
   std::string error;
-  ASSERT_TRUE(ccheck::CompileAndWalk((out / "Fault_16.c").string(), "Fault_16", &font, &error)) << error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((out / "Fault_16.c").string(), "Fault_16", &font, &error))
+      << error;
   EXPECT_EQ(font.glyphs.count(0xD6D0), 1u);
 }
 
 TEST_F(CommandFaultsTest, SequencesBeyondUnicodeAreRefusedAsBrokenUtf8) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
-  for (const std::string& text : {std::string("A\xF4\x90\x80\x80"), std::string("A\xF4\x9F\x98\x80"),
-                                  std::string("A\xED\xA0\x80"), std::string("A\xE0\x80\xAF")}) {
+  for (const std::string& text :
+       {std::string("A\xF4\x90\x80\x80"), std::string("A\xF4\x9F\x98\x80"),
+        std::string("A\xED\xA0\x80"), std::string("A\xE0\x80\xAF")}) {
     for (const std::string& name : Entries(out)) fs::remove_all(out / name);
     WriteFile(work / "text.txt", text);
     std::vector<std::string> arguments = ExportArguments(kDejaVu);
@@ -349,6 +399,49 @@ TEST_F(CommandFaultsTest, SequencesBeyondUnicodeAreRefusedAsBrokenUtf8) {
     EXPECT_NE(outcome.err.find("not valid UTF-8"), std::string::npos) << outcome.err;
     EXPECT_TRUE(Entries(out).empty());
   }
+}
+
+// Inputs the source-text fuzzer turned out: a string literal holding a C1 control character
+// (U+0085, NEXT LINE) gave it to the export as text, and the command then warned that GBK has no
+// code for it, naming an invisible character. Controls of either range are no text to export.
+TEST_F(CommandFaultsTest, AControlCharacterInASourceLiteralIsNoCharacterToExport) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  std::vector<std::string> arguments = ExportArguments(kDejaVu);
+  arguments[6] = "--text-from";
+  arguments[7] = (fs::path(GW_TEST_DATA_DIR) / "c1_control_literal.c").string();
+  const Outcome outcome = Run(arguments);
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+  EXPECT_EQ(outcome.err.find("have no GBK code"), std::string::npos) << outcome.err;
+  ccheck::WalkedFont font;
+  std::string error;
+  ASSERT_TRUE(ccheck::CompileAndWalk((out / "Fault_16.c").string(), "Fault_16", &font, &error))
+      << error;
+  EXPECT_EQ(font.glyphs.size(), 1u);
+  EXPECT_EQ(font.glyphs.count(0xD6D0), 1u);
+}
+
+// The preview fuzzer's input: an empty --preview-text-file drew the sheet of every glyph, where
+// --preview-text "" draws the text picture. A text of no lines is a picture of its margins only:
+// 8 x 8 pixels, twice as large for a 16-pixel font.
+TEST_F(CommandFaultsTest, AnEmptyPreviewTextFileDrawsNoTextRatherThanEveryGlyph) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+  std::vector<std::string> arguments = ExportArguments(kDejaVu);
+  const fs::path picture = work / "preview.png";
+  arguments.insert(arguments.end(),
+                   {"--preview", picture.string(), "--preview-text-file",
+                    (fs::path(GW_TEST_DATA_DIR) / "empty_preview_text.txt").string()});
+  const Outcome outcome = Run(arguments);
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
+  const std::string png = ReadFile(picture);
+  ASSERT_GE(png.size(), 24u);
+  ASSERT_EQ(png.substr(12, 4), "IHDR");
+  const auto be32 = [&png](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+           static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 16u);
+  EXPECT_EQ(be32(20), 16u);
 }
 
 }  // namespace

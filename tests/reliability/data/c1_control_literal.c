@@ -1,0 +1,1 @@
+const char* menu = "中";
