@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ccheck.h"
 #include "code_selection.h"
 #include "export_run.h"
 #include "freetype_surface.h"
 #include "fuzz_support.h"
+#include "output_folder.h"
+#include "walk_check.h"
 
 int GlyphwrightMain(int argc, char** argv);
 
@@ -31,33 +31,31 @@ namespace fs = std::filesystem;
 
 // "A z~" and 啊中 (which the seed fonts draw), a full-width space and the grid's last code.
 constexpr const char* kTypedGbk = "A z~\xB0\xA1\xD6\xD0\xA1\xA1\xF7\xFE";
-constexpr const char* kTypedUtf8 = "A z~\xE5\x95\x8A\xE4\xB8\xAD\xE3\x80\x80\xE9\xBD\x84";
-constexpr const char* kPrevious = "previous export\n";
 constexpr const char* kSurfaceFontName = "Fuzz_16";
 
 struct Tally {
-  long opened = 0, refused = 0, exported = 0, commandRuns = 0, commandExports = 0, commandFailures = 0,
-       compiled = 0;
+  long opened = 0, refused = 0, exported = 0, commandRuns = 0, commandExports = 0,
+       commandFailures = 0, compiled = 0;
+  Losses losses;
   fs::path scratch;
   ~Tally() {
     std::fprintf(stderr,
                  "font files: surface opened %ld, refused %ld, exported %ld; command ran %ld, "
-                 "exported %ld, failed %ld with the previous file kept; %ld compiled and walked\n",
-                 opened, refused, exported, commandRuns, commandExports, commandFailures, compiled);
+                 "exported %ld, failed %ld with the previous file kept; %ld compiled and walked; "
+                 "files lost %ld\n",
+                 opened, refused, exported, commandRuns, commandExports, commandFailures, compiled,
+                 losses.count());
     std::error_code ignored;
     if (!scratch.empty()) fs::remove_all(scratch, ignored);
+    EndRun("font_file_fuzzer", losses.count(),
+           {{exported > 0, "exported a font through the surface"},
+            {commandExports > 0, "exported a font through the command"},
+            {refused > 0 || commandFailures > 0, "refused a font"}});
   }
 };
 Tally g_tally;
 
-long CompileEvery() {
-  static const long every = [] {
-    const char* text = std::getenv("GW_FUZZ_COMPILE_EVERY");
-    const long value = text ? std::atol(text) : 200;
-    return value > 0 ? value : 200;
-  }();
-  return every;
-}
+long CompileEvery() { return fuzz::CompileEvery(200); }
 
 const fs::path& Scratch() {
   static const fs::path folder = [] {
@@ -69,42 +67,7 @@ const fs::path& Scratch() {
   return folder;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
-}
-
 bool ShouldCompile() { return g_tally.exported++ % CompileEvery() == 0; }
-
-// Compiles the file and compares every walked row with what the surface draws for the code.
-void CheckWalk(const fs::path& file, const std::string& fontName, GlyphSurface& surface) {
-  ccheck::WalkedFont font;
-  std::string error;
-  Require(ccheck::CompileAndWalk(file.string(), fontName, &font, &error),
-          "the export fails the compile-and-walk check: " + error);
-  ++g_tally.compiled;
-  for (const auto& [code, glyph] : font.glyphs) {
-    const std::string text = code < 0x100 ? CodeBytes(code, 0) : CodeBytes(code >> 8, code & 0xFF);
-    surface.DrawText(text);
-    const TextExtent extent = surface.MeasureText(text);
-    Require(glyph.width == static_cast<unsigned>(extent.width), "walked width differs from the surface's");
-    Require(font.ySize == static_cast<unsigned>(extent.height), "walked height differs from the surface's");
-    std::vector<std::uint8_t> ink(glyph.bytesPerLine * 8);
-    for (std::size_t y = 0; y < glyph.rows.size(); ++y) {
-      surface.ReadRow(static_cast<int>(y), extent.width, ink.data());
-      for (int x = 0; x < extent.width; ++x)
-        Require((glyph.rows[y][x] == 'X') == (ink[x] != 0), "walked pixel differs from the surface's");
-    }
-  }
-}
 
 void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting) {
   cli::SurfaceSetup setup;
@@ -133,38 +96,62 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
                        host.messages == std::vector<std::string>{caption + kGlyphHeightMessage} ||
                        host.messages == std::vector<std::string>{caption + kOutOfMemoryMessage};
     Require(clear, "a font run failed without a clear message");
-    Require(!target.committed, "a failed run committed its output");
+    g_tally.losses.Check(target.committed ? "a failed run committed its output" : "");
     return;
   }
-  Require(target.committed && host.messages.empty(), "a run reported success but did not commit");
+  Require(host.messages.empty(), "a successful run showed a message");
+  g_tally.losses.Check(
+      target.committed && !target.abandoned ? "" : "a run reported success but did not commit");
   // The target keeps the cell height in one byte, and a cell no pixel high holds no glyph.
   Require(surface->cellHeight() >= 1 && surface->cellHeight() <= 255,
-          "a font whose cell is " + std::to_string(surface->cellHeight()) + " pixels high was exported");
+          "a font whose cell is " + std::to_string(surface->cellHeight()) +
+              " pixels high was exported");
   if (ShouldCompile()) {
     const fs::path file = Scratch() / "surface.c";
     std::ofstream(file, std::ios::binary) << target.bytes;
-    CheckWalk(file, kSurfaceFontName, *surface);
+    SetCharsFromText(kTypedGbk);
+    CheckWalkAgainstSurface(file, kSurfaceFontName, *surface, SelectedCodes());
+    ClearAll();
+    ++g_tally.compiled;
   }
 }
 
 const char* HintingName(cli::Hinting hinting) {
   switch (hinting) {
-    case cli::Hinting::kFont: return "font";
-    case cli::Hinting::kAuto: return "auto";
-    case cli::Hinting::kNone: return "none";
-    case cli::Hinting::kLight: break;
+    case cli::Hinting::kFont:
+      return "font";
+    case cli::Hinting::kAuto:
+      return "auto";
+    case cli::Hinting::kNone:
+      return "none";
+    case cli::Hinting::kLight:
+      break;
   }
   return "light";
 }
 
-void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight, cli::Hinting hinting) {
+void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight,
+                        cli::Hinting hinting) {
   const fs::path out = Scratch() / "out";
-  const fs::path written = out / ("Fuzz_" + std::to_string(pixels) + ".c");
-  for (const std::string& name : Entries(out)) fs::remove_all(out / name);
-  std::ofstream(written, std::ios::binary) << kPrevious;
-  std::vector<std::string> args = {"glyphwright", "--font", fontFile.string(), cellHeight ? "--cell-height" : "--size",
-                                   std::to_string(pixels), "--name", "Fuzz", "--text", kTypedUtf8,
-                                   "--hinting", HintingName(hinting), "--output-dir", out.string(), "--quiet"};
+  const std::string fontName = "Fuzz_" + std::to_string(pixels);
+  const fs::path written = out / (fontName + ".c");
+  EmptyFolder(out);
+  std::ofstream(written, std::ios::binary) << kPreviousExport;
+  const FolderContents before = ReadFolder(out), besideBefore = ReadFolder(Scratch());
+  std::vector<std::string> args = {"glyphwright",
+                                   "--font",
+                                   fontFile.string(),
+                                   cellHeight ? "--cell-height" : "--size",
+                                   std::to_string(pixels),
+                                   "--name",
+                                   "Fuzz",
+                                   "--text",
+                                   kSampleTextUtf8,
+                                   "--hinting",
+                                   HintingName(hinting),
+                                   "--output-dir",
+                                   out.string(),
+                                   "--quiet"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -174,17 +161,18 @@ void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight, c
   fs::current_path(workingFolder);
   ++g_tally.commandRuns;
   Require(status == 0 || status == 1, "the command ended with status " + std::to_string(status));
-  Require(Entries(out) == std::vector<std::string>{written.filename()}, "the command left other files behind");
-  const std::string content = ReadAll(written);
+  const FolderChange change =
+      status == 0 ? FolderChange{written.filename(), fontName, {}} : FolderChange{};
+  const std::string fault = FolderFault(before, ReadFolder(out), change);
+  const bool kept = g_tally.losses.Check(
+      fault.empty() ? FolderFault(besideBefore, ReadFolder(Scratch()), {})
+                    : "the command with status " + std::to_string(status) + ": " + fault);
   if (status == 1) {
-    Require(content == kPrevious, "a failed command changed the previous file");
     ++g_tally.commandFailures;
     return;
   }
-  Require(content != kPrevious && content.size() >= 3 && content.compare(content.size() - 3, 3, "};\n") == 0,
-          "a successful command wrote no whole file");
   ++g_tally.commandExports;
-  if (g_tally.commandExports % CompileEvery() == 1) {
+  if (kept && (g_tally.commandExports - 1) % CompileEvery() == 0) {
     cli::SurfaceSetup setup;
     setup.file = fontFile.string();
     setup.lfHeight = cellHeight ? pixels : -pixels;
@@ -192,7 +180,11 @@ void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight, c
     std::string error;
     const auto surface = cli::FreeTypeSurface::Open(setup, &error);
     Require(surface != nullptr, "the surface refused a font the command exported");
-    CheckWalk(written, "Fuzz_" + std::to_string(pixels), *surface);
+    ClearAll();
+    SetCharsFromText(kTypedGbk);
+    CheckWalkAgainstSurface(written, fontName, *surface, SelectedCodes());
+    ClearAll();
+    ++g_tally.compiled;
   }
 }
 
@@ -216,6 +208,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 }  // namespace gw::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  gw::fuzz::SetCurrentInput(data, size);
   gw::fuzz::RunOne(data, size);
   return 0;
 }

@@ -20,7 +20,12 @@ namespace {
 struct Tally {
   long accepted = 0;
   long refused = 0;
-  ~Tally() { std::fprintf(stderr, "names: %ld accepted and checked, %ld refused with a warning\n", accepted, refused); }
+  ~Tally() {
+    std::fprintf(stderr, "names: %ld accepted and checked, %ld refused with a warning\n", accepted,
+                 refused);
+    EndRun("font_name_fuzzer", 0,
+           {{accepted > 0, "accepted a name"}, {refused > 0, "refused a name"}});
+  }
 };
 Tally g_tally;
 
@@ -59,14 +64,16 @@ void CheckPlainFileName(const std::string& path) {
   namespace fs = std::filesystem;
   const fs::path folder("/output/folder");
   const fs::path placed = (folder / path).lexically_normal();
-  Require(placed.parent_path() == folder && placed.filename() == path, "the output path leaves its folder: " + path);
+  Require(placed.parent_path() == folder && placed.filename() == path,
+          "the output path leaves its folder: " + path);
 }
 
 // Whether a table row's Chinese face name, bare or after "@", is the whole text.
 bool MatchesTableRow(const std::string& text) {
   for (const FaceNameRow& row : FaceNameTable) {
     if (text == row.chineseGbk) return true;
-    if (!text.empty() && text[0] == '@' && text.compare(1, std::string::npos, row.chineseGbk) == 0) return true;
+    if (!text.empty() && text[0] == '@' && text.compare(1, std::string::npos, row.chineseGbk) == 0)
+      return true;
   }
   return false;
 }
@@ -91,7 +98,8 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   const bool accepted = PrepareFontName(field, height);
 
   if (!accepted) {
-    Require(host.messages.size() == 1 && host.messages[0].rfind(std::string(kNamingWarningCaption) + ": ", 0) == 0,
+    Require(host.messages.size() == 1 &&
+                host.messages[0].rfind(std::string(kNamingWarningCaption) + ": ", 0) == 0,
             "a refused name showed no warning");
     Require(g_fontName.empty(), "a refused name left a usable font name");
     Require(g_outputPath == "Stale_1.c", "a refused name changed the output path");
@@ -104,7 +112,8 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     Require(g_fontName.size() <= kMaxFontNameLength, "the font name is longer than its limit");
     Require(IsIdentifierPart(g_fontName), "the font name is no C identifier part: " + g_fontName);
     const std::string digits = std::to_string(std::llabs(static_cast<long long>(height)));
-    Require(g_fontName == field.text() + "_" + digits, "the font name is not the field's name and the height");
+    Require(g_fontName == field.text() + "_" + digits,
+            "the font name is not the field's name and the height");
     Require(g_outputPath == g_fontName + ".c", "the output path is not the font name and \".c\"");
     CheckPlainFileName(g_outputPath);
 
@@ -116,7 +125,8 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     ++g_tally.accepted;
   }
   if (typed.empty()) Require(!accepted, "an empty field was accepted");
-  if (!MatchesTableRow(typed) && HoldsChinese(typed)) Require(!accepted, "a Chinese name was accepted");
+  if (!MatchesTableRow(typed) && HoldsChinese(typed))
+    Require(!accepted, "a Chinese name was accepted");
   g_host = nullptr;
   g_fontName.clear();
   g_outputPath.clear();

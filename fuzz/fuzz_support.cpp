@@ -1,8 +1,14 @@
 // Shared pieces of the fuzz targets.
 #include "fuzz_support.h"
 
+#include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "code_selection.h"
 #include "export_state.h"
@@ -11,6 +17,10 @@
 namespace gw::fuzz {
 
 namespace {
+
+// The real standard error while a capture is active; -1 otherwise.
+int g_realStderr = -1;
+std::string g_currentInput;
 
 std::uint32_t Mix(std::uint32_t value) {
   value ^= value >> 16;
@@ -27,12 +37,93 @@ std::uint32_t CodeKey(std::string_view text) {
   return key;
 }
 
+void SetSanitizerReportFd(int fd) {
+  __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+}
+
+// A name for a saved input that two different inputs are unlikely to share.
+std::string InputName(std::string_view bytes) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+  char name[32];
+  std::snprintf(name, sizeof name, "lost-%016llx", static_cast<unsigned long long>(hash));
+  return name;
+}
+
 }  // namespace
 
 void Fail(const std::string& what) {
+  if (g_realStderr >= 0) {
+    std::fflush(stderr);
+    dup2(g_realStderr, STDERR_FILENO);
+  }
   std::fprintf(stderr, "\n*** fuzz check failed: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  kept_ = memfd_create("gw-fuzz-stderr", 0);
+  real_ = dup(STDERR_FILENO);
+  Require(kept_ >= 0 && real_ >= 0, "cannot keep the command's messages");
+  dup2(kept_, STDERR_FILENO);
+  g_realStderr = real_;
+  SetSanitizerReportFd(real_);
+}
+
+StderrCapture::~StderrCapture() {
+  std::fflush(stderr);
+  dup2(real_, STDERR_FILENO);
+  SetSanitizerReportFd(STDERR_FILENO);
+  g_realStderr = -1;
+  close(real_);
+  close(kept_);
+}
+
+std::string StderrCapture::Text() const {
+  std::fflush(stderr);
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(kept_, buffer, sizeof buffer, at);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+void SetCurrentInput(const std::uint8_t* data, std::size_t size) {
+  g_currentInput.assign(reinterpret_cast<const char*>(data), size);
+}
+
+bool Losses::Check(const std::string& fault) {
+  if (fault.empty()) return true;
+  ++count_;
+  std::fprintf(stderr, "\n*** fuzz: files lost: %s\n", fault.c_str());
+  if (const char* folder = std::getenv("GW_FUZZ_LOST_DIR")) {
+    const std::filesystem::path saved = std::filesystem::path(folder) / InputName(g_currentInput);
+    std::ofstream(saved, std::ios::binary) << g_currentInput;
+    std::fprintf(stderr, "*** fuzz: the input is kept as %s\n", saved.c_str());
+  }
+  return false;
+}
+
+void EndRun(const char* target, long lost,
+            std::initializer_list<std::pair<bool, const char*>> work) {
+  std::string faults;
+  if (lost > 0) faults += std::to_string(lost) + " input(s) left an output as it must not be; ";
+  const char* expectWork = std::getenv("GW_FUZZ_EXPECT_WORK");
+  if (expectWork && *expectWork && *expectWork != '0') {
+    for (const auto& [done, what] : work) {
+      if (!done) faults += std::string("the run never ") + what + "; ";
+    }
+  }
+  if (faults.empty()) return;
+  std::fprintf(stderr, "\n*** fuzz check failed: %s: %s\n", target, faults.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 int PatternSurface::WidthOf(std::string_view gbkText) const {
@@ -84,6 +175,12 @@ RunScope::~RunScope() {
   g_fontName.clear();
   g_outputPath.clear();
   ClearAll();
+}
+
+long CompileEvery(long targetDefault) {
+  const char* text = std::getenv("GW_FUZZ_COMPILE_EVERY");
+  const long value = text ? std::atol(text) : targetDefault;
+  return value > 0 ? value : targetDefault;
 }
 
 }  // namespace gw::fuzz

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export_host.h"
@@ -19,6 +21,51 @@ namespace gw::fuzz {
 inline void Require(bool holds, const std::string& what) {
   if (!holds) Fail(what);
 }
+// The same without making a string of the text on every call, for checks in loops.
+inline void Require(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}
+
+// Keeps what is written to standard error (the command's messages) while it lives. Sanitizer
+// reports and failed checks still reach the real standard error.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  // What was written so far.
+  std::string Text() const;
+
+ private:
+  int kept_ = -1;  // a file in memory that takes the messages
+  int real_ = -1;  // the real standard error, while the capture lives
+};
+
+// The input being run, so that a fault that does not stop the run can still keep it.
+void SetCurrentInput(const std::uint8_t* data, std::size_t size);
+
+// Inputs whose run left an output as it must not be: a refused run that changed the previous
+// file or committed, a successful one without one whole file, anything else in the folder or
+// beside it. The run goes on, so that the figure counts every such input rather than the first;
+// each is printed, saved under GW_FUZZ_LOST_DIR (fuzz/run.sh sets it) for replay, and makes the
+// target end with status 1.
+class Losses {
+ public:
+  // Records the fault of the current input unless it is empty; true when it is.
+  bool Check(const std::string& fault);
+  long count() const { return count_; }
+
+ private:
+  long count_ = 0;
+};
+
+// At the end of a run (from a target's tally, after it printed its figures): ends the process
+// with status 1 when inputs were lost, or when the run never did what the target is there for.
+// That second check only holds for runs that start from the seeds, which fuzz/run.sh marks by
+// setting GW_FUZZ_EXPECT_WORK; a replay of a few corpus inputs need not reach every outcome.
+void EndRun(const char* target, long lost,
+            std::initializer_list<std::pair<bool, const char*>> work);
 
 // Glyphs that depend only on the code's bytes and a few input-chosen values, so a test can
 // predict every width and every pixel of the written file.
@@ -27,9 +74,7 @@ class PatternSurface : public GlyphSurface {
   PatternSurface(int height, std::uint8_t widthSeed, bool someTooWide)
       : height_(height), widthSeed_(widthSeed), someTooWide_(someTooWide) {}
   void DrawText(std::string_view gbkText) override { drawn_ = std::string(gbkText); }
-  TextExtent MeasureText(std::string_view gbkText) override {
-    return {WidthOf(gbkText), height_};
-  }
+  TextExtent MeasureText(std::string_view gbkText) override { return {WidthOf(gbkText), height_}; }
   bool IsInk(int x, int y) override { return InkAt(drawn_, x, y); }
 
   int WidthOf(std::string_view gbkText) const;
@@ -82,5 +127,9 @@ class RunScope {
   RunScope(GlyphSurface& surface, ExportHost& host, const std::string& fontName);
   ~RunScope();
 };
+
+// How often the slow compile-and-walk check runs: every Nth case, N from GW_FUZZ_COMPILE_EVERY
+// (1: every one) or the target's own default.
+long CompileEvery(long targetDefault);
 
 }  // namespace gw::fuzz

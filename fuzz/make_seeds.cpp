@@ -1,5 +1,6 @@
 // Writes the fuzzers' seed corpus: typed texts, name fields, and tiny fonts (TrueType, a TrueType
-// collection, BDF and PCF) that this program builds byte by byte, so no font file is copied in.
+// collection, BDF and PCF) built byte by byte (the sfnt ones by the tests' own writer), so no font
+// file is copied in.
 //
 // Usage: make_seeds OUTPUT_FOLDER   (writes OUTPUT_FOLDER/typed, /name, /text and /font)
 #include <cstdint>
@@ -9,32 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "tiny_truetype.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::string;
-
-// Big-endian writers for the sfnt tables, little-endian ones for PCF.
-void Be16(Bytes& out, unsigned value) {
-  out += static_cast<char>((value >> 8) & 0xFF);
-  out += static_cast<char>(value & 0xFF);
-}
-void Be32(Bytes& out, std::uint32_t value) {
-  Be16(out, value >> 16);
-  Be16(out, value & 0xFFFF);
-}
-void Le16(Bytes& out, unsigned value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-void Le32(Bytes& out, std::uint32_t value) {
-  Le16(out, value & 0xFFFF);
-  Le16(out, value >> 16);
-}
-void PadTo4(Bytes& out) {
-  while (out.size() % 4) out += '\0';
-}
+using gw::test::Box;
+using gw::test::Bytes;
+using gw::test::Le16;
+using gw::test::Le32;
+using gw::test::Outline;
+using gw::test::PadTo4;
 
 bool Save(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -43,17 +30,6 @@ bool Save(const fs::path& path, const Bytes& bytes) {
 }
 
 // ---- TrueType -------------------------------------------------------------------------------
-
-struct Point {
-  int x, y;
-};
-struct Outline {
-  unsigned codePoint;  // 0 for .notdef
-  int advance;
-  std::vector<std::vector<Point>> contours;  // on-curve points, clockwise
-};
-
-std::vector<Point> Box(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
 
 // .notdef, space, 'A', U+4E2D (GBK 0xD6D0) and U+554A (GBK 0xB0A1), in glyph order.
 std::vector<Outline> SeedOutlines() {
@@ -66,176 +42,11 @@ std::vector<Outline> SeedOutlines() {
   };
 }
 
-Bytes GlyphData(const Outline& glyph) {
-  Bytes out;
-  if (glyph.contours.empty()) return out;
-  int xMin = 1 << 30, yMin = 1 << 30, xMax = -(1 << 30), yMax = -(1 << 30);
-  for (const auto& contour : glyph.contours)
-    for (const Point& p : contour) {
-      xMin = std::min(xMin, p.x), yMin = std::min(yMin, p.y);
-      xMax = std::max(xMax, p.x), yMax = std::max(yMax, p.y);
-    }
-  Be16(out, glyph.contours.size());
-  Be16(out, xMin), Be16(out, yMin), Be16(out, xMax), Be16(out, yMax);
-  int last = -1;
-  for (const auto& contour : glyph.contours) Be16(out, last += contour.size());
-  Be16(out, 0);  // no instructions
-  for (const auto& contour : glyph.contours)
-    for (std::size_t i = 0; i < contour.size(); ++i) out += '\x01';  // on curve, 16-bit deltas
-  int previous = 0;
-  for (const auto& contour : glyph.contours)
-    for (const Point& p : contour) Be16(out, p.x - previous), previous = p.x;
-  previous = 0;
-  for (const auto& contour : glyph.contours)
-    for (const Point& p : contour) Be16(out, p.y - previous), previous = p.y;
-  if (out.size() % 2) out += '\0';
-  return out;
-}
-
-struct Table {
-  const char* tag;
-  Bytes data;
-};
-
-Bytes HeadTable(int numGlyphs) {
-  (void)numGlyphs;
-  Bytes t;
-  Be32(t, 0x00010000), Be32(t, 0x00010000), Be32(t, 0), Be32(t, 0x5F0F3CF5);
-  Be16(t, 0x000B), Be16(t, 1000);
-  for (int i = 0; i < 4; ++i) Be32(t, 0);  // created, modified
-  Be16(t, 0), Be16(t, static_cast<std::uint16_t>(-100)), Be16(t, 950), Be16(t, 800);
-  Be16(t, 0), Be16(t, 8), Be16(t, 2), Be16(t, 0), Be16(t, 0);  // short loca
-  return t;
-}
-
-Bytes HheaTable(int numGlyphs) {
-  Bytes t;
-  Be32(t, 0x00010000), Be16(t, 800), Be16(t, static_cast<std::uint16_t>(-200)), Be16(t, 0);
-  Be16(t, 1000), Be16(t, 0), Be16(t, 0), Be16(t, 950), Be16(t, 1), Be16(t, 0), Be16(t, 0);
-  for (int i = 0; i < 4; ++i) Be16(t, 0);
-  Be16(t, 0), Be16(t, numGlyphs);
-  return t;
-}
-
-Bytes MaxpTable(int numGlyphs) {
-  Bytes t;
-  Be32(t, 0x00010000), Be16(t, numGlyphs), Be16(t, 8), Be16(t, 2);
-  for (int i = 0; i < 2; ++i) Be16(t, 0);
-  Be16(t, 2);
-  for (int i = 0; i < 8; ++i) Be16(t, 0);
-  return t;
-}
-
-Bytes Os2Table() {
-  Bytes t;
-  Be16(t, 0), Be16(t, 700), Be16(t, 400), Be16(t, 5), Be16(t, 0);
-  for (int i = 0; i < 8; ++i) Be16(t, 100);  // sub- and superscript boxes
-  Be16(t, 50), Be16(t, 250), Be16(t, 0);
-  for (int i = 0; i < 10; ++i) t += '\0';  // PANOSE
-  for (int i = 0; i < 4; ++i) Be32(t, 0);
-  t += "SEED";
-  Be16(t, 0x40), Be16(t, 0x20), Be16(t, 0x554A);
-  Be16(t, 800), Be16(t, static_cast<std::uint16_t>(-200)), Be16(t, 0), Be16(t, 850), Be16(t, 250);
-  return t;
-}
-
-Bytes CmapTable(const std::vector<Outline>& glyphs) {
-  struct Segment {
-    unsigned code, glyph;
-  };
-  std::vector<Segment> segments;
-  for (std::size_t g = 0; g < glyphs.size(); ++g)
-    if (glyphs[g].codePoint) segments.push_back({glyphs[g].codePoint, static_cast<unsigned>(g)});
-  segments.push_back({0xFFFF, 0});
-  const unsigned count = segments.size();
-  unsigned searchRange = 2, selector = 0;
-  while (searchRange * 2 <= count * 2) searchRange *= 2, ++selector;
-  Bytes sub;
-  Be16(sub, 4), Be16(sub, 16 + 8 * count), Be16(sub, 0), Be16(sub, count * 2);
-  Be16(sub, searchRange), Be16(sub, selector), Be16(sub, count * 2 - searchRange);
-  for (const Segment& s : segments) Be16(sub, s.code);
-  Be16(sub, 0);
-  for (const Segment& s : segments) Be16(sub, s.code);
-  for (const Segment& s : segments) Be16(sub, (s.glyph - s.code) & 0xFFFF);
-  for (std::size_t i = 0; i < segments.size(); ++i) Be16(sub, 0);
-  Bytes t;
-  Be16(t, 0), Be16(t, 1), Be16(t, 3), Be16(t, 1), Be32(t, 12);
-  return t + sub;
-}
-
-Bytes NameTable() {
-  const std::string family = "Glyphwright Seed";
-  Bytes strings;
-  for (char c : family) Be16(strings, static_cast<unsigned char>(c));
-  Bytes t;
-  Be16(t, 0), Be16(t, 2), Be16(t, 6 + 2 * 12);
-  for (unsigned id : {1u, 4u}) {
-    Be16(t, 3), Be16(t, 1), Be16(t, 0x409), Be16(t, id), Be16(t, strings.size()), Be16(t, 0);
-  }
-  return t + strings;
-}
-
-Bytes PostTable() {
-  Bytes t;
-  Be32(t, 0x00030000), Be32(t, 0), Be16(t, static_cast<std::uint16_t>(-100)), Be16(t, 50);
-  for (int i = 0; i < 5; ++i) Be32(t, 0);
-  return t;
-}
-
-std::uint32_t Checksum(const Bytes& data) {
-  Bytes padded = data;
-  PadTo4(padded);
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < padded.size(); i += 4) {
-    sum += static_cast<std::uint32_t>(static_cast<unsigned char>(padded[i])) << 24 |
-           static_cast<unsigned char>(padded[i + 1]) << 16 | static_cast<unsigned char>(padded[i + 2]) << 8 |
-           static_cast<unsigned char>(padded[i + 3]);
-  }
-  return sum;
-}
-
-// The whole font; table offsets count from the start of the file, which lies baseOffset bytes
-// before the font when it sits inside a collection.
-Bytes TrueTypeFont(std::uint32_t baseOffset) {
-  const std::vector<Outline> glyphs = SeedOutlines();
-  const int numGlyphs = glyphs.size();
-  Bytes glyf, loca, hmtx;
-  for (const Outline& glyph : glyphs) {
-    Be16(loca, glyf.size() / 2);
-    glyf += GlyphData(glyph);
-    Be16(hmtx, glyph.advance), Be16(hmtx, 0);
-  }
-  Be16(loca, glyf.size() / 2);
-  // Sorted by tag, as the table directory must be.
-  const std::vector<Table> tables = {
-      {"OS/2", Os2Table()},          {"cmap", CmapTable(glyphs)},    {"glyf", glyf},
-      {"head", HeadTable(numGlyphs)}, {"hhea", HheaTable(numGlyphs)}, {"hmtx", hmtx},
-      {"loca", loca},                {"maxp", MaxpTable(numGlyphs)}, {"name", NameTable()},
-      {"post", PostTable()},
-  };
-  Bytes font;
-  const unsigned count = tables.size();
-  unsigned searchRange = 1, selector = 0;
-  while (searchRange * 2 <= count) searchRange *= 2, ++selector;
-  Be32(font, 0x00010000), Be16(font, count), Be16(font, searchRange * 16), Be16(font, selector);
-  Be16(font, count * 16 - searchRange * 16);
-  std::uint32_t offset = baseOffset + 12 + 16 * count;
-  for (const Table& table : tables) {
-    font += table.tag;
-    Be32(font, Checksum(table.data)), Be32(font, offset), Be32(font, table.data.size());
-    offset += (table.data.size() + 3) / 4 * 4;
-  }
-  for (const Table& table : tables) {
-    font += table.data;
-    PadTo4(font);
-  }
-  return font;
-}
+// Glyphs of 1000 units to the em whose ink starts at their origin (the left side bearings are 0).
+Bytes TrueTypeFont() { return gw::test::TrueTypeFont(SeedOutlines(), gw::test::OutlineFontInfo{}); }
 
 Bytes TrueTypeCollection() {
-  Bytes collection = "ttcf";
-  Be32(collection, 0x00010000), Be32(collection, 1), Be32(collection, 16);
-  return collection + TrueTypeFont(16);
+  return gw::test::TrueTypeCollection(SeedOutlines(), gw::test::OutlineFontInfo{});
 }
 
 // ---- Bitmap fonts -----------------------------------------------------------------------------
@@ -265,7 +76,8 @@ Bytes BdfFont(const char* registry, bool gridEncoding) {
   bdf += "STARTPROPERTIES 5\nFAMILY_NAME \"Glyphwright Seed\"\nFONT_ASCENT 7\nFONT_DESCENT 1\n";
   const std::string reg(registry);
   const auto dash = reg.rfind('-');
-  bdf += "CHARSET_REGISTRY \"" + reg.substr(0, dash) + "\"\nCHARSET_ENCODING \"" + reg.substr(dash + 1) + "\"\n";
+  bdf += "CHARSET_REGISTRY \"" + reg.substr(0, dash) + "\"\nCHARSET_ENCODING \"" +
+         reg.substr(dash + 1) + "\"\n";
   bdf += "ENDPROPERTIES\nCHARS " + std::to_string(glyphs.size()) + "\n";
   for (const BitmapGlyph& glyph : glyphs) {
     // In the GB2312 encoding a two-byte character stands by its row and column, 0x21..0x7E each.
@@ -273,7 +85,8 @@ Bytes BdfFont(const char* registry, bool gridEncoding) {
     if (gridEncoding && encoding == 0x4E2D) encoding = 0x5650;
     if (gridEncoding && encoding == 0x554A) encoding = 0x3021;
     char header[160];
-    std::snprintf(header, sizeof header, "STARTCHAR u%04X\nENCODING %u\nSWIDTH %d 0\nDWIDTH %d 0\nBBX %d 8 0 -1\nBITMAP\n",
+    std::snprintf(header, sizeof header,
+                  "STARTCHAR u%04X\nENCODING %u\nSWIDTH %d 0\nDWIDTH %d 0\nBBX %d 8 0 -1\nBITMAP\n",
                   glyph.encoding, encoding, glyph.width * 125, glyph.width, glyph.width);
     bdf += header;
     for (unsigned row : glyph.rows) {
@@ -302,9 +115,12 @@ Bytes PcfFont() {
       int value;
     };
     const Property list[] = {
-        {"FAMILY_NAME", true, "Glyphwright Seed", 0}, {"FONT_ASCENT", false, nullptr, kBitmapAscent},
-        {"FONT_DESCENT", false, nullptr, kBitmapDescent}, {"PIXEL_SIZE", false, nullptr, 8},
-        {"CHARSET_REGISTRY", true, "ISO10646", 0},    {"CHARSET_ENCODING", true, "1", 0},
+        {"FAMILY_NAME", true, "Glyphwright Seed", 0},
+        {"FONT_ASCENT", false, nullptr, kBitmapAscent},
+        {"FONT_DESCENT", false, nullptr, kBitmapDescent},
+        {"PIXEL_SIZE", false, nullptr, 8},
+        {"CHARSET_REGISTRY", true, "ISO10646", 0},
+        {"CHARSET_ENCODING", true, "1", 0},
     };
     Bytes strings;
     Bytes records;
@@ -328,7 +144,8 @@ Bytes PcfFont() {
     properties += strings;
   }
   auto metric = [](Bytes& out, int left, int right, int width, int ascent, int descent) {
-    for (int value : {left, right, width, ascent, descent, 0}) Le16(out, static_cast<std::uint16_t>(value));
+    for (int value : {left, right, width, ascent, descent, 0})
+      Le16(out, static_cast<std::uint16_t>(value));
   };
   Bytes accelerators;
   Le32(accelerators, kDefault);
@@ -339,7 +156,8 @@ Bytes PcfFont() {
 
   Bytes metrics;
   Le32(metrics, kDefault), Le32(metrics, glyphs.size());
-  for (const BitmapGlyph& g : glyphs) metric(metrics, 0, g.width, g.width, kBitmapAscent, kBitmapDescent);
+  for (const BitmapGlyph& g : glyphs)
+    metric(metrics, 0, g.width, g.width, kBitmapAscent, kBitmapDescent);
 
   Bytes bitmaps;
   {
@@ -396,11 +214,11 @@ std::vector<Bytes> TypedSeeds() {
     return Bytes{static_cast<char>(flags), static_cast<char>(height), '\x2a', '\x80'} + text;
   };
   return {
-      seed(0, 15, "Hello, \xC4\xE3\xBA\xC3!"),                // "Hello, 你好!"
-      seed(1, 11, "\xB0\xA1\xD6\xD0\r\n\t\x7F"),              // 啊中, line ends, DEL; all ASCII
+      seed(0, 15, "Hello, \xC4\xE3\xBA\xC3!"),                 // "Hello, 你好!"
+      seed(1, 11, "\xB0\xA1\xD6\xD0\r\n\t\x7F"),               // 啊中, line ends, DEL; all ASCII
       seed(4, 7, "\x81\x40\x81\xA1\xB0\xA1\xB2\x80\xA1\x41"),  // GBK outside GB2312
       seed(2, 23, "\xAA\xA1\xAF\xFE\xF7\xFE\xF8\xA1\xFE\xFE\xA1"),  // skipped rows, past the grid
-      seed(0, 3, std::string("A\0\xB0\xA1", 4)),              // text after a NUL
+      seed(0, 3, std::string("A\0\xB0\xA1", 4)),                    // text after a NUL
   };
 }
 
@@ -412,9 +230,9 @@ std::vector<Bytes> NameSeeds() {
     return out + field;
   };
   return {
-      seed(-16, "\xCB\xCE\xCC\xE5"),                   // 宋体
-      seed(-16, "@\xCB\xCE\xCC\xE5"),                  // @宋体
-      seed(24, "\xBF\xAC\xCC\xE5_GB2312"),             // 楷体_GB2312
+      seed(-16, "\xCB\xCE\xCC\xE5"),        // 宋体
+      seed(-16, "@\xCB\xCE\xCC\xE5"),       // @宋体
+      seed(24, "\xBF\xAC\xCC\xE5_GB2312"),  // 楷体_GB2312
       seed(-13, "Courier New"),
       seed(0, "../etc/passwd"),
       seed(12, "-rf .\\x.c"),
@@ -427,9 +245,9 @@ std::vector<Bytes> NameSeeds() {
 // Text-file seeds for the command: UTF-8 as editors save it, and sequences that are not UTF-8.
 std::vector<Bytes> CommandTextSeeds() {
   return {
-      "Hello, \xE4\xBD\xA0\xE5\xA5\xBD!\r\n",            // Hello, 你好! with a Windows line end
-      "\xEF\xBB\xBF\xE5\x95\x8A\xE4\xB8\xAD\t~\x7F",   // byte-order mark, 啊中, TAB, DEL
-      "\xE2\x82\xAC\xE4\xB8\xAD \xF0\x9F\x98\x80 \xC3\xA9",  // €中, an emoji, é
+      "Hello, \xE4\xBD\xA0\xE5\xA5\xBD!\r\n",         // Hello, 你好! with a Windows line end
+      "\xEF\xBB\xBF\xE5\x95\x8A\xE4\xB8\xAD\t~\x7F",  // byte-order mark, 啊中, TAB, DEL
+      "\xE2\x82\xAC\xE4\xB8\xAD \xF0\x9F\x98\x80 \xC3\xA9",         // €中, an emoji, é
       "A\xED\xA0\x80 \xE0\x80\xAF \xF4\x90\x80\x80 \xC0\xAF \xFF",  // not UTF-8
   };
 }
@@ -442,15 +260,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root(argv[1]);
-  for (const char* folder : {"typed", "name", "font", "text"}) fs::create_directories(root / folder);
+  for (const char* folder : {"typed", "name", "font", "text"})
+    fs::create_directories(root / folder);
   bool ok = true;
   int number = 0;
-  for (const Bytes& seed : TypedSeeds()) ok &= Save(root / "typed" / ("seed" + std::to_string(number++)), seed);
+  for (const Bytes& seed : TypedSeeds())
+    ok &= Save(root / "typed" / ("seed" + std::to_string(number++)), seed);
   number = 0;
-  for (const Bytes& seed : NameSeeds()) ok &= Save(root / "name" / ("seed" + std::to_string(number++)), seed);
+  for (const Bytes& seed : NameSeeds())
+    ok &= Save(root / "name" / ("seed" + std::to_string(number++)), seed);
   number = 0;
-  for (const Bytes& seed : CommandTextSeeds()) ok &= Save(root / "text" / ("seed" + std::to_string(number++)), seed);
-  ok &= Save(root / "font" / "seed.ttf", TrueTypeFont(0));
+  for (const Bytes& seed : CommandTextSeeds())
+    ok &= Save(root / "text" / ("seed" + std::to_string(number++)), seed);
+  ok &= Save(root / "font" / "seed.ttf", TrueTypeFont());
   ok &= Save(root / "font" / "seed.ttc", TrueTypeCollection());
   ok &= Save(root / "font" / "seed.bdf", BdfFont("ISO10646-1", false));
   ok &= Save(root / "font" / "seed-gb2312.bdf", BdfFont("GB2312.1980-0", true));
