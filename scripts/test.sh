@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds with gcc, clang and the sanitizers, runs the
-# suites, then the Windows product under Wine and the bounded fuzz runs.
+# Runs every test: installs what is missing, builds with gcc and with clang and the sanitizers,
+# runs the suites, then the Windows product under Wine and the bounded fuzz runs.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,16 +29,17 @@ build_and_test() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args) || failed+=("$name (tests)")
 }
 
-# The packages and the example firmware are built once, with the gcc build: they test what is
-# installed and how a build uses it, not the compiler the command was built with.
+# Two builds: gcc, and clang with AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz stage
+# builds with clang too). The packages and the example firmware are tested with the gcc build
+# only: they test what is installed and how a build uses it, not the compiler.
 build_and_test "gcc" build "" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-build_and_test "clang" build-clang "-LE package" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-build_and_test "sanitizers" build-asan "-LE package" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DGW_SANITIZE=ON
+build_and_test "clang with sanitizers" build-asan "" -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DGW_SANITIZE=ON -DGW_BUILD_PACKAGE_TESTS=OFF
 
 if [ -f tests/wine/run.sh ]; then
   echo "== Windows product under Wine"
-  bash tests/wine/run.sh || failed+=("wine")
+  # The Windows command's files are compared with those of the Linux command just built.
+  GW_LINUX_COMMAND=$PWD/build/bin/glyphwright bash tests/wine/run.sh || failed+=("wine")
 fi
 if [ -f fuzz/run.sh ]; then
   echo "== bounded fuzz runs"

@@ -70,9 +70,14 @@ build_tree win64 "$root" "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
 build_tree wine-drivers "$root/tests/wine" "$build/win64/wine-tests" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
 build_tree wine-checks "$root/tests/wine" "$build/wine-native"
-# The command line draws the same font file with FreeType; its files are the reference.
-build_tree cli "$root" "$build/wine-cli" -DGW_BUILD_TESTS=OFF
-cli=$build/wine-cli/bin/glyphwright
+# The command line draws the same font file with FreeType; its files are the reference. The test
+# command hands over the one it has just built.
+if [ -n "${GW_LINUX_COMMAND:-}" ] && [ -x "$GW_LINUX_COMMAND" ]; then
+  cli=$GW_LINUX_COMMAND
+else
+  build_tree cli "$root" "$build/wine-cli" -DGW_BUILD_TESTS=OFF
+  cli=$build/wine-cli/bin/glyphwright
+fi
 
 # ---- The built i686 files --------------------------------------------------------------------
 "$build/wine-native/pe_check" "$build/win32/Glyphwright.dll" "$build/win32/launcher.exe" \
