@@ -179,6 +179,17 @@ std::vector<std::string> StrikeRows(FT_Face face, char32_t character, int* left,
 
 // What a first run gives: 宋体 is not installed here, the free Song face stands in for it, and at
 // 16 px its hand-tuned bitmap strike reaches the file bit for bit, all glyphs on one baseline.
+// A generic name is fontconfig's to resolve, but to a font that draws the Chinese being exported:
+// without the language in the lookup, sans-serif comes out in DejaVu Sans, every hanzi a box.
+TEST_F(GlyphwrightTest, GenericFaceNamesResolveToAFontThatDrawsChinese) {
+  for (const char* generic : {"sans-serif", "serif", "monospace"}) {
+    const Outcome run = Run({"--face", generic, "--text", "温度设置", "--name", "Generic"});
+    ASSERT_EQ(run.status, 0) << generic << ": " << run.err;
+    EXPECT_EQ(run.err.find("have no glyph in"), std::string::npos) << generic << ": " << run.err;
+    EXPECT_EQ(run.err.find("DejaVu"), std::string::npos) << generic << ": " << run.err;
+  }
+}
+
 TEST_F(GlyphwrightTest, TheDefaultRunDrawsSimSunWithTheFreeSongFacesStrike) {
   const char* const uming = "/usr/share/fonts/truetype/arphic/uming.ttc";
   ASSERT_TRUE(fs::exists(uming)) << "scripts/setup.sh installs fonts-arphic-uming";
