@@ -167,6 +167,29 @@ TEST_F(FileReplacementTest, AReplacementThatFailsAtTheEndIsReportedAndKeepsTheOl
   EXPECT_EQ(test::ScratchEntries(root_), std::vector<std::string>{"Font.c"});
 }
 
+// The replacements themselves say when their rename fails, so that the run can report it: a
+// temporary file that is gone, or a folder with files standing at the path.
+TEST_F(FileReplacementTest, EachReplacementReportsARenameThatFails) {
+  cli::PosixReplacement posix;
+  PortableReplacement portable;
+  for (FileReplacement* replacement : std::initializer_list<FileReplacement*>{&posix, &portable}) {
+    const fs::path path = root_ / "Font.c";
+    WriteFile(path, kOld);
+    EXPECT_FALSE(replacement->Replace((root_ / "gone.tmp").string(), path.string()));
+    EXPECT_EQ(ReadFile(path), kOld);
+
+    const fs::path temporary = root_ / "new.tmp";
+    const fs::path folder = root_ / "Folder.c";
+    WriteFile(temporary, "new");
+    fs::create_directory(folder);
+    WriteFile(folder / "inside.c", kOld);
+    EXPECT_FALSE(replacement->Replace(temporary.string(), folder.string()));
+    EXPECT_EQ(ReadFile(folder / "inside.c"), kOld);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+}
+
 // The same cases through the command: a followed link, a kept mode, and a refusal with status 1
 // and a line that says why.
 TEST(FileReplacementCommandTest, TheCommandReplacesAsTheFileTargetDoes) {
