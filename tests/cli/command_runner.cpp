@@ -1,6 +1,7 @@
 // Command tests run the real program through the shell, arguments quoted, output to files.
 #include "command_runner.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,41 @@ CommandOutcome RunGlyphwright(const fs::path& folder, const std::vector<std::str
   CommandOutcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out.string()),
                          ReadFile(err.string())};
   fs::remove_all(logs);
+  return outcome;
+}
+
+ChildOutcome RunGlyphwrightInChild(const std::vector<std::string>& arguments,
+                                   const std::function<void()>& prepare, unsigned seconds) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0) _exit(kChildNoNullDevice);
+    dup2(null, STDOUT_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    prepare();
+    alarm(seconds);  // stays set across exec: a program that hangs ends by SIGALRM
+    std::vector<std::string> args = {GW_GLYPHWRIGHT};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(GW_GLYPHWRIGHT, argv.data());
+    _exit(kChildNotStarted);
+  }
+  close(pipeEnds[1]);
+  ChildOutcome outcome;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    outcome.err.append(buffer, got);
+  close(pipeEnds[0]);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  outcome.exited = WIFEXITED(raw);
+  outcome.status = outcome.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
   return outcome;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,23 @@ std::vector<std::string> ScratchEntries(const std::filesystem::path& folder);
 // Runs the program with the arguments in the folder.
 CommandOutcome RunGlyphwright(const std::filesystem::path& folder,
                               const std::vector<std::string>& arguments);
+
+// How a run in a child process ended, and what it wrote to standard error.
+struct ChildOutcome {
+  bool exited = false;  // false: ended by a signal
+  int status = -1;      // the exit status, or the signal
+  std::string err;
+};
+
+// The child's own exit statuses when it can't get the program started.
+constexpr int kChildNoNullDevice = 120;
+constexpr int kChildNotStarted = 121;
+
+// Runs the program in a forked child of the current folder: `prepare` runs in the child first
+// (limits, rights), and an alarm set before exec ends a hang after `seconds`. Standard output goes
+// to /dev/null; standard error comes back through a pipe, which a file-size limit doesn't cut
+// short.
+ChildOutcome RunGlyphwrightInChild(const std::vector<std::string>& arguments,
+                                   const std::function<void()>& prepare, unsigned seconds);
 
 }  // namespace gw::test

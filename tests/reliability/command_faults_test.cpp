@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ccheck.h"
+#include "command_runner.h"
 #include "test_files.h"
 
 namespace gw {
@@ -57,16 +58,10 @@ void CapMemory() {
 #endif
 }
 
-struct Outcome {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;      // exit status, or the signal
-  std::string err;
-};
+using Outcome = test::ChildOutcome;
 
 // The child's own exit statuses when it can't get the command started as the case wants, apart
 // from the command's 0, 1 and 2.
-constexpr int kNoNullDevice = 120;
-constexpr int kNotStarted = 121;
 constexpr int kUnlimited = 122;
 constexpr int kStillPrivileged = 123;
 
@@ -79,9 +74,9 @@ std::string Described(const Outcome& outcome) {
       return "exported (status 0)";
     case 1:
       return "refused (status 1)";
-    case kNoNullDevice:
+    case test::kChildNoNullDevice:
       return "could not open /dev/null";
-    case kNotStarted:
+    case test::kChildNotStarted:
       return "could not start the command";
     case kUnlimited:
       return "could not set the file-size limit";
@@ -109,41 +104,10 @@ class CommandFaultsTest : public ::testing::Test {
     fs::remove_all(work, ignored);
   }
 
-  // Runs glyphwright with the arguments in a child that `prepare` sets up first. Its messages come
-  // through a pipe, which a file-size limit on the child does not cut short.
+  // Runs glyphwright with the arguments in a child that `prepare` sets up first.
   Outcome Run(
       const std::vector<std::string>& arguments, const std::function<void()>& prepare = [] {}) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      if (null < 0) _exit(kNoNullDevice);
-      dup2(null, STDOUT_FILENO);
-      dup2(pipeEnds[1], STDERR_FILENO);
-      close(pipeEnds[0]);
-      close(pipeEnds[1]);
-      prepare();
-      alarm(kCommandSeconds);  // stays set across exec: a command that hangs ends by SIGALRM
-      std::vector<std::string> args = {GW_GLYPHWRIGHT};
-      args.insert(args.end(), arguments.begin(), arguments.end());
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(GW_GLYPHWRIGHT, argv.data());
-      _exit(kNotStarted);
-    }
-    close(pipeEnds[1]);
-    Outcome outcome;
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-      outcome.err.append(buffer, got);
-    close(pipeEnds[0]);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    outcome.exited = WIFEXITED(raw);
-    outcome.status = outcome.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
-    return outcome;
+    return test::RunGlyphwrightInChild(arguments, prepare, kCommandSeconds);
   }
 
   // A small custom export of the font into the output folder, named Fault_16.

@@ -2,10 +2,8 @@
 // 1, the engine's message, the previous file kept and no temporary file left. The memory cap under
 // which the export itself runs short is found from the smallest cap under which the export
 // completes: every cap a little below it is tried.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command_runner.h"
 #include "test_files.h"
 #include "tiny_truetype.h"
 
@@ -44,46 +43,19 @@ constexpr bool SanitizerBuild() {
 #endif
 }
 
-struct Outcome {
-  bool exited = false;  // false: ended by a signal
-  int status = -1;      // the exit status, or the signal
-  std::string err;
-};
+using Outcome = test::ChildOutcome;
+// The child's own exit status when it can't cap its memory.
+constexpr int kUncapped = 122;
 
 // Runs glyphwright under an address-space cap; its messages come through a pipe.
 Outcome RunCapped(const std::vector<std::string>& arguments, rlim_t cap) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) _exit(120);
-    dup2(null, STDOUT_FILENO);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    const rlimit limit{cap, cap};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
-    alarm(kCommandSeconds);
-    std::vector<std::string> args = {GW_GLYPHWRIGHT};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(GW_GLYPHWRIGHT, argv.data());
-    _exit(121);
-  }
-  close(pipeEnds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    outcome.err.append(buffer, got);
-  close(pipeEnds[0]);
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  outcome.exited = WIFEXITED(raw);
-  outcome.status = outcome.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
-  return outcome;
+  return test::RunGlyphwrightInChild(
+      arguments,
+      [cap] {
+        const rlimit limit{cap, cap};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kUncapped);
+      },
+      kCommandSeconds);
 }
 
 // One glyph, a box of 64 units each way at 16 units to the em: at 255 px about 1020 pixels each
