@@ -664,6 +664,8 @@ int main(int argc, char** argv) {
     std::printf("usage: dialog_driver <scenario> <screenshot folder>\n");
     return 2;
   }
+  // Unbuffered, so that what a scenario printed survives a crash of the process.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
   g_driver.shots = WideFromUtf8(argv[2]);
   g_driver.library = LoadLibraryW(L"Glyphwright.dll");

@@ -134,6 +134,8 @@ for locale in zh_CN.UTF-8 en_US.UTF-8; do
       timeout 600 "$wine" "$drivers/dialog_driver.exe" "$scenario" . >driver.log 2>&1)
     status=$?
     grep -v '^\s*$' "$dir/driver.log" | sed 's/^/  /'
+    # A driver that ends without a word (a crash, Wine failing to start it) still says how.
+    ((status == 0)) || echo "  the driver ended with status $status"
     record "dialogs $scenario ($locale)" $status
   done
 done
