@@ -15,6 +15,7 @@
 #include <set>
 
 #include "gbk.h"
+#include "pixel_fit.h"
 #include "utf8.h"
 
 namespace gw::cli {
@@ -63,10 +64,10 @@ std::string ErrorText(const std::string& what, FT_Error error) {
 }
 
 // "16 px", or the strike's own size when a bitmap strike draws the glyphs.
-std::string SizeDescriptionOf(FT_Face face) {
+std::string SizeDescriptionOf(FT_Face face, bool useStrikes) {
   const int ppem = face->size ? RoundPixels(face->size->metrics.y_ppem * 64) : 0;
   if (!FT_IS_SCALABLE(face)) return std::to_string(ppem) + " px bitmap strike";
-  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+  for (int i = 0; useStrikes && i < face->num_fixed_sizes; ++i) {
     if (RoundPixels(face->available_sizes[i].y_ppem) == ppem)
       return std::to_string(ppem) + " px (its bitmap strike)";
   }
@@ -122,6 +123,7 @@ struct FreeTypeSurface::State {
   FT_Face face = nullptr;
   FT_Int32 loadFlags = 0;
   bool renderMono = true;
+  bool pixelFit = false;
   // The cell codes are drawn in; a stack may move the baseline down and make the cell taller.
   int ascent = 0;
   int cellHeight = 0;
@@ -246,6 +248,43 @@ struct FreeTypeSurface::State {
     FT_Outline_Translate(&slot->outline, -xShift, -yShift);
     if (error == 0) Blit(clip, static_cast<int>(left), static_cast<int>(ascent - top));
   }
+
+  // Renders the loaded unhinted outline finely in gray, over the cell pixels it touches, and
+  // lets the pixel fitting draw the cell from that.
+  void RenderPixelFit(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const int scale = PixelFitScale(face->size->metrics.y_ppem);
+    // Cell pixels the glyph touches, kept to the read part of the cell and a margin.
+    const long left = std::max<long>(box.xMin >> 6, -kClipMargin);
+    const long right = std::min<long>((box.xMax + 63) >> 6, cellWidth + kClipMargin);
+    const long top = std::max<long>(ascent - ((box.yMax + 63) >> 6), -kClipMargin);
+    const long bottom = std::min<long>(ascent - (box.yMin >> 6), cellRows + kClipMargin);
+    if (left >= right || top >= bottom) return;
+
+    FineCoverage fine;
+    fine.scale = scale;
+    fine.pixelsPerEm = face->size->metrics.y_ppem;
+    fine.left = static_cast<int>(left);
+    fine.top = static_cast<int>(top);
+    fine.width = static_cast<int>(right - left) * scale;
+    fine.height = static_cast<int>(bottom - top) * scale;
+    fine.coverage.assign(static_cast<std::size_t>(fine.width) * fine.height, 0);
+    FT_Bitmap gray{};
+    gray.width = static_cast<unsigned>(fine.width);
+    gray.rows = static_cast<unsigned>(fine.height);
+    gray.pitch = fine.width;
+    gray.pixel_mode = FT_PIXEL_MODE_GRAY;
+    gray.num_grays = 256;
+    gray.buffer = fine.coverage.data();
+    // Cell column `left` becomes fine column 0 and the top of cell row `top` the fine map's top.
+    FT_Outline_Translate(&slot->outline, -left * 64, (bottom - ascent) * 64);
+    const FT_Matrix enlarge{scale * 0x10000L, 0, 0, scale * 0x10000L};
+    FT_Outline_Transform(&slot->outline, &enlarge);
+    if (FT_Outline_Get_Bitmap(library, &slot->outline, &gray) != 0) return;
+    const std::vector<std::uint8_t> ink = PixelFit(fine, cellWidth, cellRows);
+    for (std::size_t i = 0; i < ink.size(); ++i) cell[i] |= ink[i];
+  }
 };
 
 FreeTypeSurface::FreeTypeSurface(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -320,7 +359,7 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
   state->ownAscent = state->ascent;
   state->ownCellHeight = state->cellHeight;
   state->file = setup.file;
-  state->sizeDescription = SizeDescriptionOf(face);
+  state->sizeDescription = SizeDescriptionOf(face, setup.useStrikes);
   switch (setup.hinting) {
     case Hinting::kFont:
       state->loadFlags = FT_LOAD_TARGET_MONO;
@@ -335,7 +374,14 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
       // Forced, so that CFF fonts get the same autohinter as TrueType ones.
       state->loadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
       break;
+    case Hinting::kPixelFit:
+      // The grid fitting is our own, from the unhinted outline.
+      state->loadFlags = FT_LOAD_NO_HINTING;
+      state->pixelFit = true;
+      break;
   }
+  // A bitmap-only font has nothing else to draw with.
+  if (!setup.useStrikes && FT_IS_SCALABLE(face)) state->loadFlags |= FT_LOAD_NO_BITMAP;
   return std::unique_ptr<FreeTypeSurface>(new FreeTypeSurface(std::move(state)));
 }
 
@@ -348,7 +394,10 @@ void FreeTypeSurface::DrawText(std::string_view gbkText) {
   if (!loaded || s.cell.empty()) return;
   FT_GlyphSlot slot = s.face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    s.RenderOutline(slot);
+    if (s.pixelFit)
+      s.RenderPixelFit(slot);
+    else
+      s.RenderOutline(slot);
     return;
   }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {

@@ -16,6 +16,8 @@ struct SurfaceSetup {
   // As a LOGFONT's lfHeight: negative for the character height, positive for the cell height.
   int lfHeight = -16;
   Hinting hinting = Hinting::kFont;
+  // False: outlines draw every size, even where the font carries a bitmap strike for it.
+  bool useStrikes = true;
 };
 
 class FreeTypeSurface final : public FontMember {
