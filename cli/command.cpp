@@ -173,6 +173,15 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   return true;
 }
 
+void WarnMissingPreviewText(const std::vector<std::string>& missing) {
+  if (missing.empty()) return;
+  std::string list;
+  for (const std::string& character : missing)
+    list += (list.empty() ? "\"" : " \"") + character + "\"";
+  Warn(std::to_string(missing.size()) +
+       " character(s) of the preview text are not in the file and show as marked boxes: " + list);
+}
+
 int WritePreviewPicture(const Options& options, const std::string& picture,
                         const std::vector<std::string>& previewLines) {
   std::string error;
@@ -188,14 +197,103 @@ int WritePreviewPicture(const Options& options, const std::string& picture,
                                options.previewScale, &missing, &error);
   }
   if (!written) return Fail(error);
-  if (!missing.empty()) {
-    std::string list;
-    for (const std::string& character : missing)
-      list += (list.empty() ? "\"" : " \"") + character + "\"";
-    Warn(std::to_string(missing.size()) +
-         " character(s) of the preview text are not in the file and show as marked boxes: " + list);
-  }
+  WarnMissingPreviewText(missing);
   Say(options, "preview " + picture);
+  return kExported;
+}
+
+// The comparison's exports in the other modes, kept out of the user's folders and removed with
+// the folder whichever way the run ends.
+class PrivateExports {
+ public:
+  PrivateExports() = default;
+  PrivateExports(const PrivateExports&) = delete;
+  PrivateExports& operator=(const PrivateExports&) = delete;
+  ~PrivateExports() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(PathFromUtf8(folder_), ignored);
+  }
+  bool Make(std::string* error) { return MakePrivateFolder(&folder_, error); }
+  std::string File(const std::string& name) const {
+    return Utf8FromPath(PathFromUtf8(folder_) / PathFromUtf8(name));
+  }
+
+ private:
+  std::string folder_;
+};
+
+// Exports the selection under the file's name once more, drawn in another hinting mode, to path.
+bool ExportInMode(const Options& options, Hinting hinting, const std::string& path,
+                  std::string* error) {
+  Options inMode = options;
+  inMode.hinting = hinting;
+  OpenedFonts fonts;
+  if (!OpenFonts(inMode, &fonts, error)) return false;
+  StackSurface stack(std::move(fonts.members));
+  stack.Assign(RenderingOrder());
+  // The user waits for one export; the comparison's own show no bar.
+  ConsoleHost host(true);
+  g_host = &host;
+  g_surface = &stack;
+  const auto target = MakeOutputTarget(path);
+  const bool exported = RunExport(*target);
+  g_surface = nullptr;
+  g_host = nullptr;
+  if (!exported) {
+    *error = std::string("the ") + HintingModeName(hinting) + " panel's export failed" +
+             (target->FailureReason().empty() ? "" : ": " + target->FailureReason());
+  }
+  return exported;
+}
+
+// The preview of a generated file, as WritePreviewPicture draws it.
+bool DrawPanel(const Options& options, const std::string& cFile,
+               const std::vector<std::string>& previewLines, GrayPicture* picture,
+               std::vector<std::string>* missing, std::string* error) {
+  if (options.previewTexts.empty() && !options.previewTextFile) {
+    std::vector<FileGlyph> glyphs;
+    return ReadGlyphRecords(cFile, g_fontName, &glyphs, error) &&
+           DrawPreview(glyphs, options.previewScale, picture, error);
+  }
+  return DrawTextPreview(cFile, g_fontName, previewLines, options.previewScale, picture, missing,
+                         error);
+}
+
+// One panel per hinting mode, each drawn from a file exported in that mode: the written file for
+// the mode asked for, private exports for the others. Wide pictures (text lines, a sheet of a few
+// glyphs) lie one under the other, tall ones (a sheet of thousands) side by side.
+int WriteHintingComparison(const Options& options, const std::string& picture,
+                           const std::vector<std::string>& previewLines) {
+  PrivateExports exports;
+  std::string error;
+  if (!exports.Make(&error)) return Fail("cannot compare the hinting modes: " + error);
+  const Hinting asked = HintingOf(options);
+  std::vector<PreviewPanel> panels;
+  std::vector<std::string> missing;
+  std::string names;
+  for (const Hinting hinting : kComparedHintings) {
+    std::string cFile = g_outputPath;
+    if (hinting != asked) {
+      cFile = exports.File(std::string(HintingModeName(hinting)) + ".c");
+      if (!ExportInMode(options, hinting, cFile, &error)) return Fail(error);
+    }
+    PreviewPanel panel{HintingModeName(hinting), {}};
+    std::vector<std::string> lacking;
+    if (!DrawPanel(options, cFile, previewLines, &panel.picture, &lacking, &error))
+      return Fail(error);
+    if (hinting == asked) missing = std::move(lacking);
+    names += (names.empty() ? "" : ", ") + panel.label;
+    panels.push_back(std::move(panel));
+  }
+  const GrayPicture& first = panels.front().picture;
+  const bool sideBySide = first.height > first.width;
+  if (!WritePanels(panels, sideBySide ? PanelLayout::kSideBySide : PanelLayout::kStacked, picture,
+                   &error)) {
+    return Fail(error);
+  }
+  WarnMissingPreviewText(missing);
+  Say(options, "preview " + picture + ": the hinting modes " +
+                   (sideBySide ? "left to right: " : "top to bottom: ") + names);
   return kExported;
 }
 
@@ -234,6 +332,11 @@ int RunCommand(const Options& options) {
   StackSurface stack(std::move(fonts.members));
   stack.Assign(RenderingOrder());
 
+  // The comparison opens the fonts again once the output folder is the current one.
+  Options compared = options;
+  for (FontRequest& font : compared.fonts) {
+    if (font.isFile) font.name = AbsolutePath(font.name);
+  }
   std::string picture;
   if (options.preview) picture = NativeAbsolutePath(*options.preview);
   std::string depfile;
@@ -295,8 +398,10 @@ int RunCommand(const Options& options) {
     WriteOut("glyphwright: " + FlashCostText(cost) + "\n");
   }
   if (!picture.empty()) {
-    if (const int status = WritePreviewPicture(options, picture, previewLines); status != kExported)
-      return status;
+    const int status = options.compareHinting
+                           ? WriteHintingComparison(compared, picture, previewLines)
+                           : WritePreviewPicture(options, picture, previewLines);
+    if (status != kExported) return status;
   }
   if (!depfile.empty() && !WriteDependencyFile(depfile, written, inputs, &error)) {
     return Fail(error);

@@ -58,7 +58,9 @@ bool ParseChoice(const std::string& text, const std::pair<const char*, Enum> (&c
 constexpr std::pair<const char*, Hinting> kHintings[] = {{"font", Hinting::kFont},
                                                          {"light", Hinting::kLight},
                                                          {"auto", Hinting::kAuto},
-                                                         {"none", Hinting::kNone}};
+                                                         {"none", Hinting::kNone},
+                                                         {"pixel-fit", Hinting::kPixelFit}};
+constexpr std::pair<const char*, bool> kStrikes[] = {{"use", true}, {"ignore", false}};
 constexpr std::pair<const char*, CharsetOption> kCharsets[] = {{"gb2312", CharsetOption::kGb2312},
                                                                {"gbk", CharsetOption::kGbk}};
 constexpr std::pair<const char*, SourceEncodingOption> kEncodings[] = {
@@ -74,18 +76,28 @@ bool CheckCombination(const Options& options, std::string* error) {
     return *error = "--preview-text draws into the picture that --preview FILE.png names", false;
   if (options.previewScale && !options.preview)
     return *error = "--preview-scale needs --preview FILE.png", false;
+  if (options.compareHinting && !options.preview)
+    return *error = "--compare-hinting needs --preview FILE.png", false;
   return true;
 }
 
 }  // namespace
+
+const char* HintingModeName(Hinting hinting) {
+  for (const auto& [word, value] : kHintings) {
+    if (value == hinting) return word;
+  }
+  return "?";
+}
 
 const char* UsageText() {
   return "Usage: glyphwright [--face NAME | --font FILE[:INDEX]]...\n"
          "                   [--size PX | --cell-height PX]\n"
          "                   [--name NAME] [--text TEXT | --text-file FILE] [--text-from PATH]...\n"
          "                   [--ascii] [--charset gb2312|gbk] [--output-dir DIR]\n"
-         "                   [--preview FILE.png [--preview-text TEXT]...] [--max-bytes N]\n"
-         "                   [--depfile FILE] [--hinting light|font|auto|none]\n"
+         "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
+         "                   [--max-bytes N] [--depfile FILE]\n"
+         "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
          "                   [--quiet] [--verbose] [--version]\n"
          "\n"
          "Exports a font as C source for the TORVA font driver: every GB2312 (or GBK) character\n"
@@ -99,13 +111,14 @@ const char* UsageText() {
          "                      by the first font that has it, all on one baseline.\n"
          "  --size PX           character height in pixels (default: 16)\n"
          "  --cell-height PX    cell height in pixels (ascent + descent) instead\n"
-         "  --hinting MODE      light (default on Linux): FreeType's autohinter, light, which "
-         "keeps\n"
-         "                      every stroke of CJK faces at small sizes; font: the font's own, "
-         "as\n"
-         "                      Windows draws it (the only mode on Windows); auto: the\n"
-         "                      autohinter, full; none: unhinted. Bitmap strikes at the size\n"
-         "                      asked for are used as they are.\n"
+         "  --hinting MODE      light (default on Linux): FreeType's autohinter, light, which\n"
+         "                      keeps every stroke of CJK faces at small sizes; font: the font's\n"
+         "                      own, as Windows draws it (the only mode on Windows); auto: the\n"
+         "                      autohinter, full; none: unhinted; pixel-fit: strokes placed on\n"
+         "                      the pixel grid one pixel wide, as pixel fonts are drawn, for\n"
+         "                      outline fonts at small sizes\n"
+         "  --strikes use|ignore  use (default): a bitmap strike the font carries for the size\n"
+         "                      draws as it is, in every mode; ignore: its outlines draw instead\n"
          "\n"
          "Characters\n"
          "  --text TEXT         export only the characters of this UTF-8 text\n"
@@ -129,6 +142,8 @@ const char* UsageText() {
          "  --preview-text TEXT draw this UTF-8 text through the file instead (repeatable)\n"
          "  --preview-text-file FILE  the same, one line of the file per line of the picture\n"
          "  --preview-scale N   enlarge every pixel N times (1..16)\n"
+         "  --compare-hinting   draw the preview once per hinting mode, labelled: light, font,\n"
+         "                      auto, none, pixel-fit; the file keeps the mode asked for\n"
          "  --max-bytes N       refuse an export whose data would take more than N bytes of a\n"
          "                      32-bit target's flash\n"
          "  --depfile FILE      write a Make dependency file: the output and what it was made of\n"
@@ -250,8 +265,12 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       options->depfile = text;
     } else if (option == "--hinting") {
       Hinting hinting{};
-      if (!choice(kHintings, &hinting, "font, light, auto or none")) return false;
+      if (!choice(kHintings, &hinting, "font, light, auto, none or pixel-fit")) return false;
       options->hinting = hinting;
+    } else if (option == "--strikes") {
+      if (!choice(kStrikes, &options->useStrikes, "use or ignore")) return false;
+    } else if (option == "--compare-hinting") {
+      if (!flag(&options->compareHinting)) return false;
     } else if (option.rfind("-", 0) == 0) {
       return *error = "unknown option " + option, false;
     } else {

@@ -14,10 +14,11 @@ inline constexpr int kMaxPixels = 255;
 inline constexpr int kMaxPreviewScale = 16;
 
 enum class Hinting {
-  kFont,   // the font's own instructions (what GDI runs for the same file)
-  kAuto,   // FreeType's autohinter, snapping both ways
-  kNone,   // unhinted outlines
-  kLight,  // the autohinter snapping vertically only: no stroke of a CJK face lost at 12-24 px
+  kFont,      // the font's own instructions (what GDI runs for the same file)
+  kAuto,      // FreeType's autohinter, snapping both ways
+  kNone,      // unhinted outlines
+  kLight,     // the autohinter snapping vertically only: no stroke of a CJK face lost at 12-24 px
+  kPixelFit,  // strokes placed on the pixel grid one pixel wide, as a pixel font's designer draws
 };
 
 enum class CharsetOption { kGb2312, kGbk };
@@ -50,6 +51,8 @@ struct Options {
   std::optional<std::uint64_t> maxBytes;
   std::optional<std::string> depfile;
   std::optional<Hinting> hinting;  // unset: the platform's measured default
+  bool useStrikes = true;          // false: outlines draw even where a bitmap strike fits the size
+  bool compareHinting = false;     // the preview shows every hinting mode, one panel each
   bool verbose = false;
   bool quiet = false;
   bool help = false;
@@ -57,6 +60,11 @@ struct Options {
 
   bool selectsText() const { return text || textFile || !textFrom.empty() || ascii; }
 };
+
+// The hinting modes in the order a comparison shows them, and each one's --hinting name.
+inline constexpr Hinting kComparedHintings[] = {Hinting::kLight, Hinting::kFont, Hinting::kAuto,
+                                                Hinting::kNone, Hinting::kPixelFit};
+const char* HintingModeName(Hinting hinting);
 
 // False with a one-line reason when the arguments are not a valid command.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);

@@ -2,6 +2,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "font_lookup.h"
@@ -24,8 +28,8 @@ bool OpenFile(const FontRequest& request, const Options& options, OpenedFonts* f
     *error = "cannot read the font file '" + request.name + "'";
     return false;
   }
-  SurfaceSetup setup{request.name, request.faceIndex, options.lfHeight,
-                     options.hinting.value_or(kDefaultHinting)};
+  SurfaceSetup setup{request.name, request.faceIndex, options.lfHeight, HintingOf(options),
+                     options.useStrikes};
   auto surface = FreeTypeSurface::Open(setup, error);
   if (!surface) return false;
   fonts->members.push_back(std::move(surface));
@@ -39,8 +43,8 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
   if (!ChooseFace(asked, catalog, &choice, error)) return false;
   FontMatch match;
   if (!FindFace(choice.family, &match, error)) return false;
-  SurfaceSetup setup{match.file, match.faceIndex, options.lfHeight,
-                     options.hinting.value_or(kDefaultHinting)};
+  SurfaceSetup setup{match.file, match.faceIndex, options.lfHeight, HintingOf(options),
+                     options.useStrikes};
   auto surface = FreeTypeSurface::Open(setup, error);
   if (!surface) return false;
   const std::string where = " (" + match.file + ", face " + std::to_string(match.faceIndex) + ")";
@@ -62,6 +66,22 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
 }  // namespace
 
 bool CheckPlatformOptions(const Options&, std::string*) { return true; }
+
+Hinting HintingOf(const Options& options) { return options.hinting.value_or(kDefaultHinting); }
+
+bool MakePrivateFolder(std::string* path, std::string* error) {
+  std::error_code failed;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
+  if (failed) return *error = "no temporary folder: " + failed.message(), false;
+  std::string pattern = (temporary / "glyphwright-XXXXXX").string();
+  // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
+  if (!mkdtemp(pattern.data())) {
+    *error = "cannot make a folder in " + temporary.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  *path = pattern;
+  return true;
+}
 
 bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,
               std::string* error) {

@@ -214,15 +214,33 @@ class WindowsPathTarget final : public AtomicFileTarget {
 
 }  // namespace
 
-// GDI draws with the font's own hinting only; the other modes are FreeType's.
+// GDI draws with the font's own hinting only, and chooses between a font's bitmap strikes and its
+// outlines itself; the other modes and the choice of outlines are FreeType's.
 bool CheckPlatformOptions(const Options& options, std::string* error) {
-  if (!options.hinting || *options.hinting == Hinting::kFont) return true;
-  const char* mode = *options.hinting == Hinting::kLight  ? "light"
-                     : *options.hinting == Hinting::kAuto ? "auto"
-                                                          : "none";
-  *error = std::string("--hinting ") + mode +
-           " needs FreeType, which the Windows command does not use: GDI draws with the font's "
-           "own hinting (--hinting font)";
+  constexpr const char* kNotHere = " needs FreeType, which the Windows command does not use: ";
+  if (options.hinting && *options.hinting != Hinting::kFont) {
+    *error = std::string("--hinting ") + HintingModeName(*options.hinting) + kNotHere +
+             "GDI draws with the font's own hinting (--hinting font)";
+    return false;
+  }
+  if (!options.useStrikes) {
+    *error = std::string("--strikes ignore") + kNotHere +
+             "GDI draws a font's bitmap strike wherever the font has one for the size";
+    return false;
+  }
+  if (options.compareHinting) {
+    *error = std::string("--compare-hinting") + kNotHere +
+             "GDI draws with the font's own hinting only, so there is nothing to compare";
+    return false;
+  }
+  return true;
+}
+
+Hinting HintingOf(const Options&) { return Hinting::kFont; }
+
+// Only the comparison of hinting modes asks for one, and the Windows command refuses it.
+bool MakePrivateFolder(std::string*, std::string* error) {
+  *error = "the Windows command draws in one hinting mode only";
   return false;
 }
 

@@ -22,7 +22,7 @@ constexpr int kLabelHeight = 5;
 constexpr std::uint8_t kPaper = kPreviewPaper;
 constexpr std::uint8_t kCell = 225;  // the glyph's stored extent
 constexpr std::uint8_t kInk = kPreviewInk;
-constexpr std::uint8_t kLabel = 90;
+constexpr std::uint8_t kLabel = kPreviewLabel;
 
 // Hex digits three pixels wide and five high, one row per entry, bit 2 leftmost.
 constexpr std::uint8_t kDigits[16][5] = {
@@ -87,6 +87,13 @@ bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
 
 bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
                   std::string* error) {
+  GrayPicture sheet;
+  return DrawPreview(glyphs, scale, &sheet, error) &&
+         WriteGrayPng(pngPath, sheet.width, sheet.height, sheet.pixels, error);
+}
+
+bool DrawPreview(const std::vector<FileGlyph>& glyphs, int scale, GrayPicture* picture,
+                 std::string* error) {
   std::size_t maxWidth = 0, maxRows = 0;
   for (const FileGlyph& glyph : glyphs) {
     maxRows = std::max(maxRows, glyph.rows.size());
@@ -119,7 +126,8 @@ bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPa
       }
     }
   }
-  return WriteGrayPng(pngPath, sheet.width, sheet.height, sheet.pixels, error);
+  *picture = GrayPicture{sheet.width, sheet.height, std::move(sheet.pixels)};
+  return true;
 }
 
 }  // namespace gw::cli
@@ -280,6 +288,14 @@ int TextPreviewBoxWidth(int cellHeight) { return std::max(3, cellHeight / 2); }
 bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
                       const std::vector<std::string>& lines, const std::string& pngPath, int scale,
                       std::vector<std::string>* missing, std::string* error) {
+  GrayPicture picture;
+  return DrawTextPreview(cFile, fontName, lines, scale, &picture, missing, error) &&
+         WriteGrayPng(pngPath, picture.width, picture.height, picture.pixels, error);
+}
+
+bool DrawTextPreview(const std::string& cFile, const std::string& fontName,
+                     const std::vector<std::string>& lines, int scale, GrayPicture* picture,
+                     std::vector<std::string>* missing, std::string* error) {
   missing->clear();
   if (scale < 0 || scale > kMaxPreviewScale) {
     *error = "the preview scale must be 1 to " + std::to_string(kMaxPreviewScale) + ", or 0";
@@ -318,8 +334,126 @@ bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
       DrawMissingBox(canvas, at, TextPreviewBoxWidth(cellHeight), cellHeight);
     }
   }
-  return WriteGrayPng(pngPath, canvas.width * scale, canvas.height * scale, Enlarge(canvas, scale),
-                      error);
+  *picture = GrayPicture{canvas.width * scale, canvas.height * scale, Enlarge(canvas, scale)};
+  return true;
+}
+
+}  // namespace gw::cli
+
+namespace gw::cli {
+
+namespace {
+
+// The letters of the hinting modes' names, drawn as capitals: one row per entry, the leftmost of
+// `width` bits the highest.
+struct LabelLetter {
+  char letter;
+  int width;
+  std::uint8_t rows[5];
+};
+constexpr LabelLetter kLetters[] = {
+    {'a', 3, {2, 5, 7, 5, 5}}, {'e', 3, {7, 4, 6, 4, 7}},   {'f', 3, {7, 4, 6, 4, 4}},
+    {'g', 3, {7, 4, 5, 5, 7}}, {'h', 3, {5, 5, 7, 5, 5}},   {'i', 3, {7, 2, 2, 2, 7}},
+    {'l', 3, {4, 4, 4, 4, 7}}, {'n', 4, {9, 13, 11, 9, 9}}, {'o', 3, {7, 5, 5, 5, 7}},
+    {'p', 3, {7, 5, 7, 4, 4}}, {'t', 3, {7, 2, 2, 2, 2}},   {'u', 3, {5, 5, 5, 5, 7}},
+    {'x', 3, {5, 5, 2, 5, 5}}, {'-', 3, {0, 0, 7, 0, 0}},
+};
+// Label pixels are doubled so that the name reads without zooming into the picture.
+constexpr int kLabelPixel = 2;
+constexpr int kUnknownLetterWidth = 3;
+
+const LabelLetter* FindLetter(char letter) {
+  for (const LabelLetter& known : kLetters) {
+    if (known.letter == letter) return &known;
+  }
+  return nullptr;
+}
+
+int LetterWidth(char letter) {
+  const LabelLetter* known = FindLetter(letter);
+  return known ? known->width : kUnknownLetterWidth;
+}
+
+std::int64_t LabelWidth(const std::string& label) {
+  std::int64_t width = 0;
+  for (const char letter : label) width += (LetterWidth(letter) + 1) * kLabelPixel;
+  return label.empty() ? 0 : width - kLabelPixel;
+}
+
+void SetPixel(GrayPicture& canvas, std::int64_t x, std::int64_t y, std::uint8_t value) {
+  canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)] = value;
+}
+
+void DrawPanelLabel(GrayPicture& canvas, std::int64_t left, std::int64_t top,
+                    const std::string& label) {
+  std::int64_t pen = left;
+  for (const char letter : label) {
+    if (const LabelLetter* known = FindLetter(letter)) {
+      for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < known->width; ++column) {
+          if (!(known->rows[row] & (1 << (known->width - 1 - column)))) continue;
+          for (int dy = 0; dy < kLabelPixel; ++dy) {
+            for (int dx = 0; dx < kLabelPixel; ++dx) {
+              SetPixel(canvas, pen + column * kLabelPixel + dx, top + row * kLabelPixel + dy,
+                       kPreviewLabel);
+            }
+          }
+        }
+      }
+    }
+    pen += (LetterWidth(letter) + 1) * kLabelPixel;
+  }
+}
+
+}  // namespace
+
+bool WritePanels(const std::vector<PreviewPanel>& panels, PanelLayout layout,
+                 const std::string& pngPath, std::string* error) {
+  if (panels.empty()) return *error = "no pictures to compare", false;
+  const bool sideBySide = layout == PanelLayout::kSideBySide;
+  // Each panel's own width and height, and the canvas that holds them all.
+  std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+  std::int64_t width = 0, height = 0;
+  for (const PreviewPanel& panel : panels) {
+    const std::int64_t panelWidth = std::max<std::int64_t>(
+        panel.picture.width, LabelWidth(panel.label) + 2 * kPanelLabelMargin);
+    const std::int64_t panelHeight = std::int64_t{kPanelLabelHeight} + panel.picture.height;
+    sizes.emplace_back(panelWidth, panelHeight);
+    const std::int64_t gap = sizes.size() > 1 ? kPanelGap : 0;
+    width = sideBySide ? width + gap + panelWidth : std::max(width, panelWidth);
+    height = sideBySide ? std::max(height, panelHeight) : height + gap + panelHeight;
+  }
+  if (!PictureSizeFits(width, height, error)) {
+    *error = std::to_string(panels.size()) +
+             (sideBySide ? " panels side by side: " : " panels one under another: ") + *error +
+             "; fewer characters make smaller panels";
+    return false;
+  }
+
+  GrayPicture canvas{static_cast<int>(width), static_cast<int>(height), {}};
+  canvas.pixels.assign(static_cast<std::size_t>(width * height), kPreviewPaper);
+  std::int64_t at = 0;  // the next panel's left edge (side by side) or top edge (stacked)
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    if (i > 0) {
+      for (std::int64_t across = 0; across < (sideBySide ? height : width); ++across) {
+        for (std::int64_t gap = at - kPanelGap; gap < at; ++gap) {
+          SetPixel(canvas, sideBySide ? gap : across, sideBySide ? across : gap, kPanelRule);
+        }
+      }
+    }
+    const std::int64_t left = sideBySide ? at : 0;
+    const std::int64_t top = sideBySide ? 0 : at;
+    DrawPanelLabel(canvas, left + kPanelLabelMargin, top + kPanelLabelMargin, panels[i].label);
+    const GrayPicture& picture = panels[i].picture;
+    for (int y = 0; y < picture.height; ++y) {
+      std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width,
+                  picture.width,
+                  canvas.pixels.begin() +
+                      static_cast<std::ptrdiff_t>((top + kPanelLabelHeight + y) * width + left));
+    }
+    at += (sideBySide ? sizes[i].first : sizes[i].second) + kPanelGap;
+  }
+  return WriteGrayPng(pngPath, canvas.width, canvas.height, canvas.pixels, error);
 }
 
 }  // namespace gw::cli

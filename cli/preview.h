@@ -12,12 +12,22 @@ struct FileGlyph {
   std::vector<std::string> rows;  // 'X' and '_' per stored pixel, commas left out
 };
 
+// A picture before it is written: one grey byte a pixel, row by row from the top.
+struct GrayPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
 // The glyph records of a generated file, in file order.
 bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error);
 // Sixteen glyphs to a line, each under its code in hex; scale 0 chooses the enlargement.
 bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
                   std::string* error);
+// The same sheet, drawn but not written.
+bool DrawPreview(const std::vector<FileGlyph>& glyphs, int scale, GrayPicture* picture,
+                 std::string* error);
 
 // The text picture's shades and its margin (in the target's pixels, before enlarging). A code the
 // file lacks shows as a box of kPreviewMissing, the cell's height high and TextPreviewBoxWidth
@@ -36,5 +46,29 @@ int TextPreviewBoxWidth(int cellHeight);
 bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
                       const std::vector<std::string>& lines, const std::string& pngPath, int scale,
                       std::vector<std::string>* missing, std::string* error);
+// The same picture, drawn but not written.
+bool DrawTextPreview(const std::string& cFile, const std::string& fontName,
+                     const std::vector<std::string>& lines, int scale, GrayPicture* picture,
+                     std::vector<std::string>* missing, std::string* error);
+
+// Pictures of one font drawn several ways, each under a strip that names it.
+struct PreviewPanel {
+  std::string label;  // lower-case letters and '-'
+  GrayPicture picture;
+};
+enum class PanelLayout { kSideBySide, kStacked };
+
+// A panel is its label strip, kPanelLabelHeight pixels high, over its picture, as wide as the
+// wider of the two. The label is drawn in capitals three pixels wide and five high (N four wide),
+// one pixel apart, every pixel 2 x 2, in kPreviewLabel, kPanelLabelMargin pixels from the strip's
+// left and top. Panels lie left to right (tops aligned) or top to bottom (left sides aligned),
+// kPanelGap pixels of kPanelRule between them; what no panel covers is paper.
+inline constexpr std::uint8_t kPreviewLabel = 90;
+inline constexpr std::uint8_t kPanelRule = 170;
+inline constexpr int kPanelLabelMargin = 3;
+inline constexpr int kPanelLabelHeight = 2 * kPanelLabelMargin + 10;
+inline constexpr int kPanelGap = 4;
+bool WritePanels(const std::vector<PreviewPanel>& panels, PanelLayout layout,
+                 const std::string& pngPath, std::string* error);
 
 }  // namespace gw::cli

@@ -4,7 +4,7 @@
 #                        [FACE <face>... | FONT <file>[:<index>]...]
 #                        [SIZE <px> | CELL_HEIGHT <px>]
 #                        [TEXT_FROM <file-or-folder>...] [TEXT <text>] [ASCII]
-#                        [CHARSET gb2312|gbk] [HINTING light|font|auto|none]
+#                        [CHARSET gb2312|gbk] [HINTING light|font|auto|none|pixel-fit]
 #                        [OPTIONS <more glyphwright arguments>...])
 #
 # Writes <name>_<px>.c (descriptor GUI_FontHZ_<name>_<px>) into the target's binary folder when

@@ -326,7 +326,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--font", "TINY", "--font", "/nonexistent/second.ttf"},
        1,
        "cannot read the font file '/nonexistent/second.ttf'"},
-      {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto or none"},
+      {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto, none or pixel-fit"},
       {{"--charset", "big5"}, 2, "--charset must be gb2312 or gbk"},
       {{"--source-encoding", "latin1"}, 2, "--source-encoding must be utf-8 or gbk"},
       {{"--max-bytes", "0"}, 2, "--max-bytes must be a positive whole number of bytes"},

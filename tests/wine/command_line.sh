@@ -241,11 +241,17 @@ for ((i = 0; i < tables; ++i)); do
 done
 windows_refusal other-head 1 "glyphwright: cannot open 'DejaVuCopy.ttf' as a font (face 0): Windows draws its family \"DejaVu Sans Mono\" with another font" \
   --font DejaVuCopy.ttf --text A || status=1
-for mode in light auto none; do
+for mode in light auto none pixel-fit; do
   windows_refusal "hinting-$mode" 2 \
     "glyphwright: --hinting $mode needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting (--hinting font)" \
     --font wqy-zenhei.ttc:0 --text A --hinting "$mode" || status=1
 done
+windows_refusal strikes-ignore 2 \
+  "glyphwright: --strikes ignore needs FreeType, which the Windows command does not use: GDI draws a font's bitmap strike wherever the font has one for the size" \
+  --font wqy-zenhei.ttc:0 --text A --strikes ignore || status=1
+windows_refusal compare-hinting 2 \
+  "glyphwright: --compare-hinting needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting only, so there is nothing to compare" \
+  --font wqy-zenhei.ttc:0 --text A --preview compare.png --compare-hinting || status=1
 
 # A folder that Windows can make current, but whose file with its temporary name is too long.
 long=$command_work/long-path/windows
