@@ -16,64 +16,28 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "freetype_surface.h"
-#include "gbk.h"
 #include "png_writer.h"
 
 namespace {
 
+using bench::FaceSpec;
+using bench::FindMode;
+using bench::Gb2312Hanzi;
+using bench::Hanzi;
+using bench::ParseFace;
+using bench::SplitList;
+using bench::SplitSizes;
 using gw::cli::Hinting;
 
 constexpr double kLostBelow = 0.70;
 constexpr double kBlobAbove = 1.5;
 constexpr int kWorstKept = 8;
 constexpr int kDrawnLimit = 256;  // the surface draws no further, nor does the engine read
-
-struct Hanzi {
-  std::string gbk;
-  std::string utf8;
-  char32_t codePoint = 0;
-};
-
-// GB2312's 6763 hanzi: rows 0xB0..0xF7, all 94 cells but the last five of row 0xD7.
-std::vector<Hanzi> Gb2312Hanzi() {
-  gw::cli::GbkDecoder decoder;
-  std::vector<Hanzi> all;
-  for (int lead = 0xB0; lead <= 0xF7; ++lead) {
-    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-      if (lead == 0xD7 && trail >= 0xFA) continue;
-      Hanzi h;
-      h.gbk = {static_cast<char>(lead), static_cast<char>(trail)};
-      h.codePoint = decoder.CodePoint(h.gbk);
-      gw::cli::GbkToUtf8(h.gbk, &h.utf8);
-      all.push_back(h);
-    }
-  }
-  return all;
-}
-
-struct FaceSpec {
-  std::string name;
-  std::string file;
-  int index = 0;
-};
-
-FaceSpec ParseFace(const std::string& arg) {
-  FaceSpec spec;
-  const std::size_t equals = arg.find('=');
-  spec.name = equals == std::string::npos ? arg : arg.substr(0, equals);
-  spec.file = equals == std::string::npos ? arg : arg.substr(equals + 1);
-  const std::size_t colon = spec.file.rfind(':');
-  if (colon != std::string::npos && spec.file.find('/', colon) == std::string::npos) {
-    spec.index = std::atoi(spec.file.c_str() + colon + 1);
-    spec.file.resize(colon);
-  }
-  return spec;
-}
 
 // One FreeType face of its own, sized at a pixel size; a bitmap-only face keeps its strike.
 struct OwnFace {
@@ -158,16 +122,6 @@ Drawer SurfaceDrawer(const FaceSpec& spec, int px, Hinting hinting) {
     return cell;
   };
 }
-
-struct Mode {
-  std::string name;
-  Hinting hinting;
-};
-
-const Mode kModes[] = {{"light", Hinting::kLight},
-                       {"font", Hinting::kFont},
-                       {"auto", Hinting::kAuto},
-                       {"none", Hinting::kNone}};
 
 // The unhinted anti-aliased rendering every mode is measured against.
 class Reference {
@@ -349,14 +303,6 @@ bool HasStrikeAt(const FaceSpec& spec, int px) {
   return false;
 }
 
-Hinting FindMode(const std::string& name) {
-  for (const Mode& mode : kModes) {
-    if (mode.name == name) return mode.hinting;
-  }
-  std::fprintf(stderr, "stroke_loss: no mode '%s' (light, font, auto, none)\n", name.c_str());
-  std::exit(2);
-}
-
 using Results = std::map<std::string, RowStats>;
 
 std::string Key(const FaceSpec& face, int px, const std::string& mode) {
@@ -387,8 +333,8 @@ Results PrintTable(const std::vector<Hanzi>& hanzi, const Options& o) {
       const bool strike = HasStrikeAt(face, px);
       anyStrike |= strike;
       for (const std::string& mode : o.modes) {
-        results[Key(face, px, mode)] =
-            MeasureRow(hanzi, SurfaceDrawer(face, px, FindMode(mode)), reference, own);
+        results[Key(face, px, mode)] = MeasureRow(
+            hanzi, SurfaceDrawer(face, px, FindMode("stroke_loss", mode)), reference, own);
         PrintRow(face.name + (strike ? " (strike)" : ""), px, mode, results[Key(face, px, mode)]);
       }
     }
@@ -426,8 +372,9 @@ std::vector<const Hanzi*> SheetSample(const std::vector<Hanzi>& hanzi, const Fac
     const std::string key = Key(face, px, bitmap ? "font" : mode);
     if (!results.count(key)) {
       Reference reference(bitmap ? o.bitmapReference : face, px);
-      results[key] = MeasureRow(hanzi, SurfaceDrawer(face, px, FindMode(bitmap ? "font" : mode)),
-                                reference, OwnFace(face, px));
+      results[key] = MeasureRow(
+          hanzi, SurfaceDrawer(face, px, FindMode("stroke_loss", bitmap ? "font" : mode)),
+          reference, OwnFace(face, px));
     }
     const auto& worst = results[key].worst;
     for (std::size_t i = 0; i < worst.size() && i < 3; ++i) add(worst[i].utf8);
@@ -452,7 +399,7 @@ void WriteSheets(const std::vector<Hanzi>& hanzi, const Options& o, Results& res
       const std::vector<std::string> modes =
           strike ? std::vector<std::string>{"font"} : o.sheetModes;
       for (const std::string& mode : modes) {
-        const Drawer draw = SurfaceDrawer(face, px, FindMode(mode));
+        const Drawer draw = SurfaceDrawer(face, px, FindMode("stroke_loss", mode));
         rows.emplace_back();
         for (const Hanzi* h : sample) rows.back().push_back(draw(*h));
       }
@@ -488,21 +435,6 @@ int CheckHanziList(const std::vector<Hanzi>& hanzi) {
   return ok ? 0 : 1;
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> items;
-  std::stringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
-    if (!item.empty()) items.push_back(item);
-  }
-  return items;
-}
-
-std::vector<int> SplitSizes(const std::string& text) {
-  std::vector<int> sizes;
-  for (const std::string& item : SplitList(text)) sizes.push_back(std::atoi(item.c_str()));
-  return sizes;
-}
-
 Options ParseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -532,8 +464,8 @@ Options ParseOptions(int argc, char** argv) {
       o.faces.push_back(ParseFace(arg));
     }
   }
-  for (const std::string& mode : o.modes) FindMode(mode);
-  for (const std::string& mode : o.sheetModes) FindMode(mode);
+  for (const std::string& mode : o.modes) FindMode("stroke_loss", mode);
+  for (const std::string& mode : o.sheetModes) FindMode("stroke_loss", mode);
   return o;
 }
 

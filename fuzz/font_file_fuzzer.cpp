@@ -116,20 +116,6 @@ void ThroughSurface(const fs::path& fontFile, int lfHeight, cli::Hinting hinting
   }
 }
 
-const char* HintingName(cli::Hinting hinting) {
-  switch (hinting) {
-    case cli::Hinting::kFont:
-      return "font";
-    case cli::Hinting::kAuto:
-      return "auto";
-    case cli::Hinting::kNone:
-      return "none";
-    case cli::Hinting::kLight:
-      break;
-  }
-  return "light";
-}
-
 void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight,
                         cli::Hinting hinting) {
   const fs::path out = Scratch() / "out";
@@ -148,7 +134,7 @@ void ThroughCommandLine(const fs::path& fontFile, int pixels, bool cellHeight,
                                    "--text",
                                    kSampleTextUtf8,
                                    "--hinting",
-                                   HintingName(hinting),
+                                   cli::HintingModeName(hinting),
                                    "--output-dir",
                                    out.string(),
                                    "--quiet"};
@@ -198,7 +184,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   constexpr int kSizes[] = {16, 1, 255, 7};
   const int pixels = kSizes[size / 6 % 4];
   const bool cellHeight = size % 2;
-  const auto hinting = static_cast<cli::Hinting>(size / 2 % 4);
+  const auto hinting = static_cast<cli::Hinting>(size / 2 % 5);
   ThroughSurface(fontFile, cellHeight ? pixels : -pixels, hinting);
   ThroughCommandLine(fontFile, pixels, cellHeight, hinting);
   ClearAll();

@@ -252,6 +252,20 @@ std::vector<Bytes> CommandTextSeeds() {
   };
 }
 
+// Coverage maps for pixel fitting: a box with a bar across at 12 px, scale 4, and a blank map.
+std::vector<Bytes> CoverageSeeds() {
+  const int scale = 4, side = 10;
+  Bytes box = {static_cast<char>(scale - 1), 11, 1, 1, side, side, 12, 14};
+  for (int y = 0; y < side * scale; ++y) {
+    for (int x = 0; x < side * scale; ++x) {
+      const bool edge =
+          x < 4 || x >= side * scale - 4 || y < 3 || y >= side * scale - 3 || (y >= 19 && y < 22);
+      box.push_back(static_cast<char>(edge ? 255 : 0));
+    }
+  }
+  return {box, Bytes{3, 15, 0, 0, 8, 8, 16, 16}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +274,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root(argv[1]);
-  for (const char* folder : {"typed", "name", "font", "text"})
+  for (const char* folder : {"typed", "name", "font", "text", "coverage"})
     fs::create_directories(root / folder);
   bool ok = true;
   int number = 0;
@@ -272,6 +286,9 @@ int main(int argc, char** argv) {
   number = 0;
   for (const Bytes& seed : CommandTextSeeds())
     ok &= Save(root / "text" / ("seed" + std::to_string(number++)), seed);
+  number = 0;
+  for (const Bytes& seed : CoverageSeeds())
+    ok &= Save(root / "coverage" / ("seed" + std::to_string(number++)), seed);
   ok &= Save(root / "font" / "seed.ttf", TrueTypeFont());
   ok &= Save(root / "font" / "seed.ttc", TrueTypeCollection());
   ok &= Save(root / "font" / "seed.bdf", BdfFont("ISO10646-1", false));

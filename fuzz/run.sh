@@ -62,22 +62,22 @@ done
 export GW_FUZZ_SEEDS=$seeds
 
 targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer command_text_fuzzer
-         source_text_fuzzer font_stack_fuzzer preview_budget_fuzzer)
+         source_text_fuzzer font_stack_fuzzer preview_budget_fuzzer pixel_fit_fuzzer)
 declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536
                    [command_text_fuzzer]=4096 [source_text_fuzzer]=16384 [font_stack_fuzzer]=65536
-                   [preview_budget_fuzzer]=16384)
+                   [preview_budget_fuzzer]=16384 [pixel_fit_fuzzer]=4096)
 # The cheap targets reach their plateau sooner, so the default run stays near three minutes.
 declare -A defaultSeconds=([typed_text_fuzzer]=15 [font_name_fuzzer]=8 [font_file_fuzzer]=20
                            [command_text_fuzzer]=8 [source_text_fuzzer]=15 [font_stack_fuzzer]=20
-                           [preview_budget_fuzzer]=15)
+                           [preview_budget_fuzzer]=15 [pixel_fit_fuzzer]=10)
 declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font
                     [command_text_fuzzer]=text [source_text_fuzzer]=source [font_stack_fuzzer]=stack
-                    [preview_budget_fuzzer]=preview)
+                    [preview_budget_fuzzer]=preview [pixel_fit_fuzzer]=coverage)
 # A default run starts by replaying its whole corpus, which a long run grows: the slow targets
 # keep only their newest inputs then, so that the replay stays within a part of their time.
 declare -A corpusCap=([typed_text_fuzzer]=1500 [font_name_fuzzer]=3000 [font_file_fuzzer]=300
                       [command_text_fuzzer]=3000 [source_text_fuzzer]=600 [font_stack_fuzzer]=120
-                      [preview_budget_fuzzer]=400)
+                      [preview_budget_fuzzer]=400 [pixel_fit_fuzzer]=1000)
 # Targets whose written files are compiled and walked for a sample of the corpus after the run,
 # with the seeds that must be in every sample.
 declare -A replaySeeds=([typed_text_fuzzer]="$seeds/typed/gbk3" [font_file_fuzzer]="" [font_stack_fuzzer]=""
@@ -112,7 +112,7 @@ for target in "${targets[@]}"; do
   rc=$?
   tried=$(grep -a 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}')
   crashes=$(find "$artifacts" -type f | wc -l)
-  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets):' "$log" | tail -1)
+  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets|coverage maps):' "$log" | tail -1)
   # The target counts the inputs that lost files itself; targets that write no file print none.
   lost=$(grep -a -o -E 'files lost [0-9]+' <<<"$checks" | awk '{print $3}')
   [[ -z "$lost" && -n "$checks" ]] && lost="-"
