@@ -26,13 +26,13 @@ g++ -O2 -std=c++20 -Wall -Wextra -I"$root/cli" -I"$root/engine" "$root/bench/pix
   "$work/release/cli/libgw_cli.a" "$work/release/engine/libgw_engine.a" \
   $(pkg-config --cflags --libs freetype2 fontconfig zlib) -o "$work/pixel_fit_iou"
 
-# AR PL UMing CN is the face the method was tuned on; WenQuanYi Zen Hei Sharp (a Hei face whose
-# strikes come from another hand) is held out.
+# AR PL UMing CN is the face the method was tuned on; WenQuanYi Zen Hei Sharp, a Hei face with
+# strikes of its own, checks that the method is not UMing's alone.
 faces=()
 uming=/usr/share/fonts/truetype/arphic/uming.ttc
 zenhei=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
 [[ -f $uming ]] && faces+=("AR PL UMing CN (tuned on)=$uming:0")
-[[ -f $zenhei ]] && faces+=("WenQuanYi Zen Hei Sharp (held out)=$zenhei:2")
+[[ -f $zenhei ]] && faces+=("WenQuanYi Zen Hei Sharp (second face)=$zenhei:2")
 if [[ ${#faces[@]} -eq 0 ]]; then
   echo "pixel-fit bench: neither AR PL UMing nor WenQuanYi Zen Hei is installed" >&2
   exit 1

@@ -71,6 +71,7 @@ std::vector<Stroke> FindStrokesAlongRows(const Grid& ink, const Limits& limits) 
     double firstCenter;
     double lastCenter;
     double thicknessSum;
+    double centerSum;
     bool extended;
   };
   std::vector<Open> open;
@@ -80,18 +81,21 @@ std::vector<Stroke> FindStrokesAlongRows(const Grid& ink, const Limits& limits) 
     if (o.stroke.to - o.stroke.from >= 3) {
       Stroke s = o.stroke;
       s.thickness = o.thicknessSum / (s.to - s.from);
+      s.center = o.centerSum / (s.to - s.from);
       found.push_back(s);
     }
   };
   for (int x = 0; x < ink.width; ++x) {
     for (Open& o : open) o.extended = false;
+    const std::uint8_t* column = ink.bits.data() + x;
+    auto inked = [&](int y) { return column[static_cast<std::size_t>(y) * ink.width] != 0; };
     for (int y = 0; y < ink.height;) {
-      if (!ink.at(x, y)) {
+      if (!inked(y)) {
         ++y;
         continue;
       }
       int end = y;
-      while (ink.at(x, end)) ++end;
+      while (end < ink.height && inked(end)) ++end;
       const double thickness = end - y;
       const double center = (y + end) / 2.0;
       y = end;
@@ -108,9 +112,11 @@ std::vector<Stroke> FindStrokesAlongRows(const Grid& ink, const Limits& limits) 
         chain->stroke.to = x + 1;
         chain->lastCenter = center;
         chain->thicknessSum += thickness;
+        chain->centerSum += center;
         chain->extended = true;
       } else {
-        open.push_back(Open{Stroke{center, thickness, x, x + 1}, center, center, thickness, true});
+        open.push_back(
+            Open{Stroke{center, thickness, x, x + 1}, center, center, thickness, center, true});
       }
     }
     for (std::size_t i = 0; i < open.size();) {
@@ -250,7 +256,8 @@ std::vector<int> PlaceLevels(const std::vector<Level>& levels, int gap, int firs
   return r;
 }
 
-// Groups strokes (centres and spans already in cell pixels) into levels and places them.
+// One axis's warp, in cell pixels: each control point goes where it was placed, linearly between
+// them, unchanged in scale beyond them.
 struct AxisFit {
   std::vector<double> from;  // level centres, ascending
   std::vector<double> to;    // their pixel centres
@@ -287,6 +294,9 @@ bool Linked(const Level& a, const Level& b, const std::vector<CellStroke>& acros
   return false;
 }
 
+// Groups the strokes along one axis (centres and spans in cell pixels) into levels, gives each
+// level its line (set in the strokes) and returns the warp that puts the levels there; `across` are
+// the strokes of the other axis, which tell counters from gaps.
 AxisFit FitAxis(std::vector<CellStroke>* strokes, const std::vector<CellStroke>& across,
                 double inkFrom, double inkTo, int lines) {
   // The ink keeps its extent, rounded to whole pixels, and its place; `grow` more pixels when
@@ -317,8 +327,8 @@ AxisFit FitAxis(std::vector<CellStroke>* strokes, const std::vector<CellStroke>&
     const double toPixels = extent > 0 ? count / extent : 1;
     for (Level& level : levels) level.target = first + (level.center - inkFrom) * toPixels;
   };
-  // Strokes stacked too close for a counter between each: the box grows by a pixel or two where
-  // the cell has room; beyond that the closest two stacked neighbours share a row, as a designer
+  // Strokes stacked too close for a counter between each: the box grows by a pixel where the cell
+  // has room; beyond that the closest two stacked neighbours share a row, as a designer
   // merges them, until the rest fit.
   std::vector<int> placed;
   for (int grow = 0; grow <= kMostGrowth && placed.empty(); ++grow) {
@@ -410,34 +420,36 @@ void Thin(Grid* g) {
     for (int k = 0; k < 8; ++k) c |= p[i + step[k]] << k;
     return c;
   };
-  // Only pixels on the ink's edge can go; a pixel joins them when a neighbour goes.
-  std::vector<std::uint8_t> queued(p.size(), 0);
-  std::vector<int> edge;
+  // Each kind of pass looks again only at the pixels whose neighbourhood changed since it last
+  // looked: only those can have become removable. At first, every pixel on the ink's edge.
+  std::array<std::vector<int>, 2> dirty;
+  std::array<std::vector<std::uint8_t>, 2> isDirty = {std::vector<std::uint8_t>(p.size(), 0),
+                                                      std::vector<std::uint8_t>(p.size(), 0)};
   for (int i : live) {
-    if (code(i) != 0xFF) {
-      edge.push_back(i);
-      queued[i] = 1;
+    if (code(i) == 0xFF) continue;
+    for (int pass = 0; pass < 2; ++pass) {
+      dirty[pass].push_back(i);
+      isDirty[pass][i] = 1;
     }
   }
-  std::vector<int> gone;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int pass = 0; pass < 2; ++pass) {
-      gone.clear();
-      for (int i : edge)
-        if (removable[pass][code(i)]) gone.push_back(i);
-      for (int i : gone) p[i] = 0;
-      if (gone.empty()) continue;
-      changed = true;
-      edge.erase(std::remove_if(edge.begin(), edge.end(), [&](int i) { return p[i] == 0; }),
-                 edge.end());
-      for (int i : gone) {
-        for (int k = 0; k < 8; ++k) {
-          const int j = i + step[k];
-          if (p[j] && !queued[j]) {
-            queued[j] = 1;
-            edge.push_back(j);
-          }
+  std::vector<int> gone, looking;
+  for (int pass = 0; !dirty[0].empty() || !dirty[1].empty(); pass ^= 1) {
+    looking.swap(dirty[pass]);
+    dirty[pass].clear();
+    gone.clear();
+    for (int i : looking) {
+      isDirty[pass][i] = 0;
+      if (p[i] && removable[pass][code(i)]) gone.push_back(i);
+    }
+    for (int i : gone) p[i] = 0;
+    for (int i : gone) {
+      for (int k = 0; k < 8; ++k) {
+        const int j = i + step[k];
+        if (!p[j]) continue;
+        for (int kind = 0; kind < 2; ++kind) {
+          if (isDirty[kind][j]) continue;
+          isDirty[kind][j] = 1;
+          dirty[kind].push_back(j);
         }
       }
     }
@@ -490,8 +502,12 @@ Grid WithoutStrokes(const Grid& grid, const std::vector<Stroke>& across,
 std::vector<std::uint8_t> PixelFit(const FineCoverage& fine, int cellWidth, int cellRows) {
   std::vector<std::uint8_t> ink(static_cast<std::size_t>(cellWidth) * cellRows, 0);
   const int s = fine.scale;
-  if (s <= 0 || fine.width <= 0 || fine.height <= 0 || cellWidth <= 0 || cellRows <= 0) return ink;
-  Grid grid{fine.width, fine.height, std::vector<std::uint8_t>(fine.coverage.size())};
+  if (s <= 0 || fine.width <= 0 || fine.height <= 0 || cellWidth <= 0 || cellRows <= 0 ||
+      fine.coverage.size() < static_cast<std::size_t>(fine.width) * fine.height) {
+    return ink;
+  }
+  Grid grid{fine.width, fine.height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(fine.width) * fine.height)};
   for (std::size_t i = 0; i < grid.bits.size(); ++i) grid.bits[i] = fine.coverage[i] >= 128;
 
   const double em = static_cast<double>(fine.pixelsPerEm) * s;
