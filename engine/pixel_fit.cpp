@@ -24,6 +24,11 @@ constexpr double kSameLevel = 0.6;
 constexpr double kSpacingWeight = 1.0;
 // How many pixels a glyph may grow by to keep its strokes apart.
 constexpr int kMostGrowth = 1;
+// Ink this close to the em's box, in pixels, is drawn in the whole box.
+constexpr double kNearTheEmBox = 1.0;
+// Stacked strokes whose centres are closer than this, in pixels, meet at a joint rather than
+// around a counter (十 on 目 in 直): they may lie on neighbouring rows.
+constexpr double kJoinedStrokes = 1.25;
 
 // A straight stroke is this many times longer than thick at least (a stroke thicker than a pixel
 // counts as one pixel thick); shorter ones are dots or steps of slanted strokes.
@@ -190,22 +195,28 @@ bool Stacked(const Level& a, const Level& b) {
 }
 
 // Rows for the levels (in order of their centres): as near their centres as they can be, never
-// out of order, and stacked levels `gap` rows apart at least. Empty when they do not fit.
+// out of order, and stacked levels `gap` rows apart at least (neighbouring rows for strokes the
+// outline puts closer than kJoinedStrokes). Empty when they do not fit.
 std::vector<int> PlaceLevels(const std::vector<Level>& levels, int gap, int first, int last) {
   const int n = static_cast<int>(levels.size());
-  std::vector<std::vector<char>> stacked(n, std::vector<char>(n, 0));
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) stacked[i][j] = stacked[j][i] = Stacked(levels[i], levels[j]);
+  // The rows each pair of levels must lie apart: none unless stacked; `gap` unless the outline
+  // already joins them.
+  std::vector<std::vector<int>> apart(n, std::vector<int>(n, 0));
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (!Stacked(levels[i], levels[j])) continue;
+      const bool joined = levels[j].center - levels[i].center < kJoinedStrokes;
+      apart[i][j] = apart[j][i] = joined ? std::min(gap, 1) : gap;
+    }
+  }
   auto lowest = [&](const std::vector<int>& r, int j) {  // the least row j may take
     int least = j > 0 ? r[j - 1] : first;
-    for (int i = 0; i < j; ++i)
-      if (stacked[i][j]) least = std::max(least, r[i] + gap);
+    for (int i = 0; i < j; ++i) least = std::max(least, r[i] + apart[i][j]);
     return least;
   };
   auto highest = [&](const std::vector<int>& r, int j) {
     int most = j + 1 < n ? r[j + 1] : last;
-    for (int i = j + 1; i < n; ++i)
-      if (stacked[i][j]) most = std::min(most, r[i] - gap);
+    for (int i = j + 1; i < n; ++i) most = std::min(most, r[i] - apart[i][j]);
     return most;
   };
   auto cost = [&](const std::vector<int>& r) {
@@ -298,13 +309,17 @@ bool Linked(const Level& a, const Level& b, const std::vector<CellStroke>& acros
 // level its line (set in the strokes) and returns the warp that puts the levels there; `across` are
 // the strokes of the other axis, which tell counters from gaps.
 AxisFit FitAxis(std::vector<CellStroke>* strokes, const std::vector<CellStroke>& across,
-                double inkFrom, double inkTo, int lines) {
+                double inkFrom, double inkTo, int lines, int pixelsPerEm) {
   // The ink keeps its extent, rounded to whole pixels, and its place; `grow` more pixels when
-  // its strokes need them.
+  // its strokes need them. Ink that nearly fills the em fills it less the pixel that keeps
+  // neighbouring glyphs apart, as pixel fonts draw every full-size ideograph in one square box.
   const double extent = inkTo - inkFrom;
+  const int emBox = pixelsPerEm - 1;
+  const int natural =
+      emBox > 0 && extent >= emBox - kNearTheEmBox ? emBox : static_cast<int>(std::lround(extent));
   int count = 0, first = 0, last = 0;
   auto box = [&](int grow) {
-    count = std::clamp(static_cast<int>(std::lround(extent)) + grow, 1, std::max(lines, 1));
+    count = std::clamp(natural + grow, 1, std::max(lines, 1));
     first = std::clamp(static_cast<int>(std::lround(inkFrom + (extent - count) / 2)), 0,
                        std::max(lines - count, 0));
     last = first + count - 1;
@@ -543,10 +558,12 @@ std::vector<std::uint8_t> PixelFit(const FineCoverage& fine, int cellWidth, int 
     }
   }
   if (inkLeft >= inkRight) return ink;
-  const AxisFit fitY = FitAxis(&rowsOf, columnsOf, fineTop + static_cast<double>(inkTop) / s,
-                               fineTop + static_cast<double>(inkBottom) / s, cellRows);
-  const AxisFit fitX = FitAxis(&columnsOf, rowsOf, fineLeft + static_cast<double>(inkLeft) / s,
-                               fineLeft + static_cast<double>(inkRight) / s, cellWidth);
+  const AxisFit fitY =
+      FitAxis(&rowsOf, columnsOf, fineTop + static_cast<double>(inkTop) / s,
+              fineTop + static_cast<double>(inkBottom) / s, cellRows, fine.pixelsPerEm);
+  const AxisFit fitX =
+      FitAxis(&columnsOf, rowsOf, fineLeft + static_cast<double>(inkLeft) / s,
+              fineLeft + static_cast<double>(inkRight) / s, cellWidth, fine.pixelsPerEm);
 
   CellInk cell{cellWidth, cellRows, std::move(ink)};
   for (const CellStroke& st : rowsOf) DrawRun(fitX, st, true, &cell);

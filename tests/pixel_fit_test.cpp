@@ -126,6 +126,24 @@ TEST(PixelFitTest, BoxesBecomeOnePixelOutlinesOfTheirOwnSize) {
   }
 }
 
+// Ink that nearly fills the em is drawn in the em's square less one pixel, the pixel between
+// neighbouring glyphs, whether its outline is a little smaller or larger; smaller ink keeps its
+// own rounded size.
+TEST(PixelFitTest, InkNearlyFillingTheEmFillsTheEmLessAPixel) {
+  struct Case {
+    double size;
+    int drawn;
+  };
+  for (const Case& c : {Case{10.2, 11}, Case{11.6, 11}, Case{8.6, 9}}) {
+    const Cell cell = Fit(Painter(14, 14).Box(1.2, 1.1, 1.2 + c.size, 1.1 + c.size, 0.7), 14, 14);
+    int columns = 0, rows = 0;
+    for (int x = 0; x < 14; ++x) columns += cell.ColumnInk(x) > 0;
+    for (int y = 0; y < 14; ++y) rows += cell.RowInk(y) > 0;
+    EXPECT_EQ(columns, c.drawn) << "outline " << c.size << cell.Picture();
+    EXPECT_EQ(rows, c.drawn) << "outline " << c.size << cell.Picture();
+  }
+}
+
 // Thin bars closer than two pixels apart, which rounding puts on neighbouring rows or drops: each
 // gets a row of its own with a blank row between, and keeps its length.
 TEST(PixelFitTest, StackedBarsGetRowsOfTheirOwnWithCountersBetween) {
@@ -146,19 +164,37 @@ TEST(PixelFitTest, StackedBarsGetRowsOfTheirOwnWithCountersBetween) {
 }
 
 // More bars than rows for a counter between each: bars share rows, but never do two bars lie on
-// neighbouring rows, and the top and bottom bars stay.
+// neighbouring rows, and the glyph keeps its height.
 TEST(PixelFitTest, TooManyBarsMergeRatherThanTouch) {
   Painter painter(12, 10);
-  for (int i = 0; i < 7; ++i) painter.Rect(1.0, 1.2 + i * 1.2, 11.0, 1.6 + i * 1.2);
+  for (int i = 0; i < 7; ++i) painter.Rect(1.0, 0.6 + i * 1.35, 11.0, 1.0 + i * 1.35);
   const Cell cell = Fit(painter, 12, 10);
-  int bars = 0;
+  std::vector<int> inked;
   for (int y = 0; y < 10; ++y) {
     if (cell.RowInk(y) == 0) continue;
-    ++bars;
+    inked.push_back(y);
     EXPECT_EQ(cell.RowInk(y + 1), 0) << "rows " << y << " and " << y + 1 << cell.Picture();
   }
-  EXPECT_GE(bars, 4) << cell.Picture();
-  EXPECT_GT(cell.RowInk(1), 0) << cell.Picture();
+  ASSERT_GE(inked.size(), 4u) << cell.Picture();
+  EXPECT_GE(inked.back() - inked.front(), 8) << cell.Picture();
+}
+
+// Bars the outline already puts close together meet at a joint: they may take neighbouring rows
+// rather than merge, while bars further apart keep a counter between them.
+TEST(PixelFitTest, BarsJoinedInTheOutlineMayTakeNeighbouringRows) {
+  const Cell cell = Fit(Painter(12, 12)
+                            .Rect(1.0, 2.0, 11.0, 2.5)
+                            .Rect(3.0, 3.1, 9.0, 3.6)
+                            .Rect(3.0, 6.0, 9.0, 6.5)
+                            .Rect(3.0, 9.0, 9.0, 9.5),
+                        12, 12);
+  std::vector<int> inked;
+  for (int y = 0; y < 12; ++y)
+    if (cell.RowInk(y) > 1) inked.push_back(y);
+  ASSERT_EQ(inked.size(), 4u) << cell.Picture();
+  EXPECT_EQ(inked[1] - inked[0], 1) << cell.Picture();
+  EXPECT_GE(inked[2] - inked[1], 2) << cell.Picture();
+  EXPECT_GE(inked[3] - inked[2], 2) << cell.Picture();
 }
 
 // Stems from a third of a pixel to nearly two pixels wide become one pixel wide, crossed by a bar.
