@@ -16,9 +16,11 @@ namespace {
 // What merging two stacked strokes into one row costs beyond their distance when strokes across
 // join them, in pixels.
 constexpr double kCounterCost = 1.0;
-// Straight strokes whose centres are closer than this, in pixels, are one stroke's pieces: two
-// strokes that close would be one blot.
+// Straight strokes whose centres are closer than this, in pixels, and that overlap are one
+// stroke's pieces (two strokes that close would be one blot); side by side, strokes share a row
+// when closer than kSameRow.
 constexpr double kSameLevel = 0.6;
+constexpr double kSameRow = 0.3;
 // How much keeping the gaps between neighbouring strokes in proportion counts against keeping each
 // stroke near its own place.
 constexpr double kSpacingWeight = 1.0;
@@ -330,7 +332,10 @@ AxisFit FitAxis(std::vector<CellStroke>* strokes, const std::vector<CellStroke>&
   std::vector<int> levelOf;
   for (const CellStroke& s : *strokes) {
     const double length = s.to - s.from;
-    if (levels.empty() || s.center - levels.back().center > kSameLevel) levels.push_back(Level{});
+    const double below = levels.empty() ? kSameLevel + 1 : s.center - levels.back().center;
+    const bool piece =
+        below <= kSameLevel && Stacked(levels.back(), Level{0, 0, 0, {{s.from, s.to}}});
+    if (below > kSameRow && !piece) levels.push_back(Level{});
     Level& level = levels.back();
     level.center = (level.center * level.weight + s.center * length) / (level.weight + length);
     level.weight += length;
