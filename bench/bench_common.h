@@ -70,24 +70,14 @@ inline std::vector<int> SplitSizes(const std::string& text) {
   return sizes;
 }
 
-struct Mode {
-  std::string name;
-  gw::cli::Hinting hinting;
-};
-
-inline const Mode kModes[] = {{"light", gw::cli::Hinting::kLight},
-                              {"font", gw::cli::Hinting::kFont},
-                              {"auto", gw::cli::Hinting::kAuto},
-                              {"none", gw::cli::Hinting::kNone},
-                              {"pixel-fit", gw::cli::Hinting::kPixelFit}};
-
-// The --hinting mode of that name; exits (status 2) when there is none.
+// The --hinting mode of that name, as the command names them; exits (status 2) when there is none.
 inline gw::cli::Hinting FindMode(const char* tool, const std::string& name) {
-  for (const Mode& mode : kModes) {
-    if (mode.name == name) return mode.hinting;
+  std::string names;
+  for (const gw::cli::Hinting hinting : gw::cli::kComparedHintings) {
+    if (name == gw::cli::HintingModeName(hinting)) return hinting;
+    names += (names.empty() ? "" : ", ") + std::string(gw::cli::HintingModeName(hinting));
   }
-  std::fprintf(stderr, "%s: no mode '%s' (light, font, auto, none, pixel-fit)\n", tool,
-               name.c_str());
+  std::fprintf(stderr, "%s: no mode '%s' (%s)\n", tool, name.c_str(), names.c_str());
   std::exit(2);
 }
 
