@@ -9,6 +9,7 @@
 
 #include "freetype_surface.h"
 #include "gbk.h"
+#include "options.h"
 
 namespace bench {
 

@@ -23,10 +23,9 @@ if [[ -z ${SKIP_PEER:-} ]] && ! command -v npm >/dev/null; then
 fi
 
 echo "== building (Release) ==" >&2
-cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/release" -j2 --target glyphwright >/dev/null
-g++ -O2 -std=c++20 "$root/bench/bare_freetype.cpp" $(pkg-config --cflags --libs freetype2) \
-  -o "$work/bare_freetype"
+cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF \
+  -DGW_BUILD_BENCH=ON >/dev/null
+cmake --build "$work/release" -j2 --target glyphwright bare_freetype >/dev/null
 glyphwright=$work/release/bin/glyphwright
 
 if [[ -z ${SKIP_PEER:-} && ! -x $work/tools/node_modules/.bin/lv_font_conv ]]; then
@@ -38,9 +37,9 @@ fi
 ttf=$work/run/face.ttf
 python3 "$root/bench/ttc_face.py" "$font" "$face" "$ttf"
 # GB2312's unassigned cells have no code point to ask lv_font_conv for.
-codepoints=$("$work/bare_freetype" --codepoints | wc -l)
+codepoints=$("$work/release/bin/bare_freetype" --codepoints | wc -l)
 # The code points of the 7710 codes (GB2312's unassigned cells have none), as ranges.
-ranges=$("$work/bare_freetype" --codepoints | sort -n | python3 -c '
+ranges=$("$work/release/bin/bare_freetype" --codepoints | sort -n | python3 -c '
 import sys
 cps = [int(l) for l in sys.stdin]
 out, start = [], cps[0]
@@ -80,12 +79,12 @@ row() {  # name px seconds kb pixels floor_seconds [glyphs]
 }
 cd "$work/run"
 # The first half of the codes as a UTF-8 text, for a custom export (one code has no character).
-"$work/bare_freetype" --codepoints >codepoints.txt
+"$work/release/bin/bare_freetype" --codepoints >codepoints.txt
 head -n 3855 codepoints.txt |
   python3 -c 'import sys; sys.stdout.write("".join(chr(int(l)) for l in sys.stdin))' >half.txt
 half_count=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' half.txt)
 for px in $sizes; do
-  read -r floor floor_kb < <(measure "$repeat" "$work/bare_freetype" "$ttf" "$px" bare.txt)
+  read -r floor floor_kb < <(measure "$repeat" "$work/release/bin/bare_freetype" "$ttf" "$px" bare.txt)
   row "bare FreeType loop (floor)" "$px" "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor"
   # The floor hints as the font says; so does this row. The default (light) autohints.
   read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench \
@@ -109,7 +108,7 @@ for px in $sizes; do
   fi
 done
 # Every code GBK assigns: 21,887 glyphs at 16 px.
-read -r floor floor_kb < <(measure "$repeat" "$work/bare_freetype" "$ttf" 16 bare.txt gbk)
+read -r floor floor_kb < <(measure "$repeat" "$work/release/bin/bare_freetype" "$ttf" 16 bare.txt gbk)
 row "bare FreeType loop, GBK (floor)" 16 "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor" 21887
 read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size 16 --charset gbk \
   --name Gbk --hinting font --quiet)

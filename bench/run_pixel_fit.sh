@@ -19,12 +19,9 @@ for tool in cmake g++ pkg-config /usr/bin/time; do
 done
 
 echo "== building (Release) ==" >&2
-cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/release" -j2 --target gw_cli glyphwright >/dev/null
-# shellcheck disable=SC2046  # pkg-config's flags are meant to split into words
-g++ -O2 -std=c++20 -Wall -Wextra -I"$root/cli" -I"$root/engine" "$root/bench/pixel_fit_iou.cpp" \
-  "$work/release/cli/libgw_cli.a" "$work/release/engine/libgw_engine.a" \
-  $(pkg-config --cflags --libs freetype2 fontconfig zlib) -o "$work/pixel_fit_iou"
+cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF \
+  -DGW_BUILD_BENCH=ON >/dev/null
+cmake --build "$work/release" -j2 --target pixel_fit_iou glyphwright >/dev/null
 
 # AR PL UMing CN is the face the method was tuned on; WenQuanYi Zen Hei Sharp, a Hei face with
 # strikes of its own, checks that the method is not UMing's alone.
@@ -39,7 +36,7 @@ if [[ ${#faces[@]} -eq 0 ]]; then
 fi
 
 echo "== against the strikes ==" >&2
-"$work/pixel_fit_iou" --sizes "$sizes" --modes "$modes" "${faces[@]}"
+"$work/release/bin/pixel_fit_iou" --sizes "$sizes" --modes "$modes" "${faces[@]}"
 
 echo "== speed ==" >&2
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }

@@ -10,15 +10,14 @@ repeat=${REPEAT:-5}
 work=$root/build/bench/scan
 
 echo "== building (Release) ==" >&2
-cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/release" -j2 --target gw_cli >/dev/null
-g++ -O2 -std=c++20 -I"$root/cli" "$root/bench/scan_bench.cpp" "$work/release/cli/libgw_cli.a" \
-  -o "$work/scan_bench"
+cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF \
+  -DGW_BUILD_BENCH=ON >/dev/null
+cmake --build "$work/release" -j2 --target scan_bench >/dev/null
 
 tree=$(mktemp -d "${TMPDIR:-/tmp}/gw-scan-bench.XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 cd "$tree"
-"$work/scan_bench" make tree "$megabytes" >&2
+"$work/release/bin/scan_bench" make tree "$megabytes" >&2
 
 # Median and best of $repeat runs of cat over every file of the tree, in seconds.
 cat_seconds() {
@@ -34,9 +33,9 @@ cat_seconds() {
 bytes=$(xargs -0 cat -- <tree/files.list | wc -c)
 files=$(tr -cd '\0' <tree/files.list | wc -c)
 echo "== whole read (walk, read, detect, scan, gather), and cat of the same files; $repeat runs ==" >&2
-"$work/scan_bench" scan tree "$repeat"
-"$work/scan_bench" scan tree/utf8 "$repeat"
-"$work/scan_bench" scan tree/gbk "$repeat"
+"$work/release/bin/scan_bench" scan tree "$repeat"
+"$work/release/bin/scan_bench" scan tree/utf8 "$repeat"
+"$work/release/bin/scan_bench" scan tree/gbk "$repeat"
 read -r median best < <(cat_seconds)
 awk -v m="$median" -v b="$best" -v n="$files" -v size="$bytes" 'BEGIN {
   printf "%-22s %5d files %6.1f MB  median %6.3f s %5.0f MB/s  best %6.3f s %5.0f MB/s\n",

@@ -17,12 +17,9 @@ for tool in cmake g++ pkg-config fc-list; do
 done
 
 echo "== building (Release) ==" >&2
-cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/release" -j2 --target gw_cli >/dev/null
-# shellcheck disable=SC2046  # pkg-config's flags are meant to split into words
-g++ -O2 -std=c++20 -Wall -Wextra -I"$root/cli" -I"$root/engine" "$root/bench/stroke_loss.cpp" \
-  "$work/release/cli/libgw_cli.a" "$work/release/engine/libgw_engine.a" \
-  $(pkg-config --cflags --libs freetype2 fontconfig zlib) -o "$work/stroke_loss"
+cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF \
+  -DGW_BUILD_BENCH=ON >/dev/null
+cmake --build "$work/release" -j2 --target stroke_loss >/dev/null
 
 # FILE:INDEX of the family's regular face (its first face when none is called Regular), else the
 # fallback file when it exists, else nothing.
@@ -68,7 +65,7 @@ elif fc-list -q ':family=WenQuanYi Bitmap Song'; then
 fi
 
 echo "== checking the measured set: GB2312's 6763 hanzi ==" >&2
-"$work/stroke_loss" --check "${faces[@]}" >&2
+"$work/release/bin/stroke_loss" --check "${faces[@]}" >&2
 
 echo "== measuring ==" >&2
 sheets=()
@@ -77,5 +74,5 @@ if [[ ${SHEETS:-1} != 0 ]]; then
   # shellcheck disable=SC2054  # the commas separate the sizes inside one argument
   sheets=(--sheets "$work/sheets" --sheet-modes "$sheet_modes" --sheet-sizes 12,16,24)
 fi
-"$work/stroke_loss" --sizes "$sizes" --modes "$modes" ${song:+--bitmap-reference "$song"} \
+"$work/release/bin/stroke_loss" --sizes "$sizes" --modes "$modes" ${song:+--bitmap-reference "$song"} \
   "${sheets[@]}" "${faces[@]}" "${bitmaps[@]}"

@@ -1,3 +1,5 @@
+// Room engine/: the portable core every front end exports through; standard C++ only, no OS, GDI
+// or FreeType header, and nothing of the rooms above it.
 // One export run: the whole generated font file from the selection, names and surface.
 #pragma once
 

@@ -1,3 +1,5 @@
+// Room frontend/: Glyphwright.dll alone (entry points, dialogs, resources); may use the engine
+// and windows/.
 // The two dialog procedures of the library.
 #pragma once
 

@@ -1,3 +1,5 @@
+// Room windows/: the Windows parts both Windows programs share (GDI surface, file replacement,
+// GBK text); may use the engine and Win32, never the DLL or the command.
 // The Windows drawing surface: an off-screen DIB that no window, screen edge or client size clips.
 #pragma once
 

@@ -1,3 +1,5 @@
+// Room cli/command/: the glyphwright command on top of the others; may use every room of cli/,
+// the engine, and on Windows the shared windows/ parts.
 // The glyphwright command, the same on every platform: options in, exit status out.
 #pragma once
 

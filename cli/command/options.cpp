@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "preview.h"
+
 namespace gw::cli {
 
 namespace {

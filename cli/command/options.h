@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "hinting.h"
+
 namespace gw::cli {
 
 inline constexpr const char* kDefaultFace = "宋体";
 // The target keeps heights in one byte.
 inline constexpr int kMaxPixels = 255;
-inline constexpr int kMaxPreviewScale = 16;
-
-enum class Hinting {
-  kFont,      // the font's own instructions (what GDI runs for the same file)
-  kAuto,      // FreeType's autohinter, snapping both ways
-  kNone,      // unhinted outlines
-  kLight,     // the autohinter snapping vertically only: no stroke of a CJK face lost at 12-24 px
-  kPixelFit,  // strokes placed on the pixel grid one pixel wide, as a pixel font's designer draws
-};
 
 enum class CharsetOption { kGb2312, kGbk };
 enum class SourceEncodingOption { kDetect, kUtf8, kGbk };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "font_member.h"
-#include "options.h"
+#include "hinting.h"
 
 namespace gw::cli {
 

@@ -9,7 +9,6 @@
 #include "file_read.h"
 #include "gbk.h"
 #include "generated_font.h"
-#include "options.h"
 #include "png_writer.h"
 
 namespace gw::cli {

@@ -1,3 +1,5 @@
+// Room cli/preview/: previews and the reader of generated files; may use cli/system/ and zlib,
+// never the fonts: a preview shows the written file.
 // PNG pictures of an exported font, drawn from the generated file rather than from the font.
 #pragma once
 
@@ -6,6 +8,9 @@
 #include <vector>
 
 namespace gw::cli {
+
+// The largest pixel a preview draws a font pixel as.
+inline constexpr int kMaxPreviewScale = 16;
 
 struct FileGlyph {
   unsigned code = 0;              // 0x00XX or 0xLLTT, as the array's name gives it

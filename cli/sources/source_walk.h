@@ -1,3 +1,5 @@
+// Room cli/sources/: the characters a firmware shows, read from its source files; may use
+// cli/system/ and the standard library only.
 // Finds the source files named, or under the folders named, and reads the characters they hold.
 #pragma once
 
