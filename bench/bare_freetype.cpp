@@ -1,6 +1,8 @@
 // The floor for an export: FreeType renders the same codes monochrome and the X/_ rows of every
 // cell go out in one buffered write. No C framing, tables or checks; nothing can be faster.
-//   bare_freetype FONT[:INDEX] PX OUT [gbk]  renders the 7710 codes (or GBK's 21,887) into OUT
+//   bare_freetype FONT[:INDEX] PX OUT [gb2312|gbk] [font|auto|none|light]
+//       renders the 7710 codes (or GBK's 21,887) into OUT, hinted as glyphwright's --hinting of
+//       the same name loads them (default font)
 //   bare_freetype --codepoints               prints their Unicode code points, one per line
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -39,11 +41,27 @@ std::vector<std::string> ExportCodes(iconv_t cd, bool gbk) {
   return codes;
 }
 
+// The load flags of each --hinting mode, as glyphwright's FreeType surface sets them.
+bool LoadFlagsOf(const std::string& mode, FT_Int32* flags) {
+  if (mode == "font")
+    *flags = FT_LOAD_TARGET_MONO;
+  else if (mode == "auto")
+    *flags = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT;
+  else if (mode == "none")
+    *flags = FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO;
+  else if (mode == "light")
+    *flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
+  else
+    return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   iconv_t cd = iconv_open("UTF-32LE", "GBK");
-  const bool gbk = argc == 5 && std::string(argv[4]) == "gbk";
+  const bool gbk = argc >= 5 && std::string(argv[4]) == "gbk";
+  FT_Int32 flags = FT_LOAD_TARGET_MONO;
   const std::vector<std::string> codes = ExportCodes(cd, gbk);
   if (argc == 2 && std::string(argv[1]) == "--codepoints") {
     for (const std::string& code : codes) {
@@ -51,8 +69,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc != 4 && !gbk) {
-    std::fprintf(stderr, "usage: bare_freetype FONT[:INDEX] PX OUT [gbk] | --codepoints\n");
+  if (argc < 4 || argc > 6 || (argc == 6 && !LoadFlagsOf(argv[5], &flags))) {
+    std::fprintf(stderr,
+                 "usage: bare_freetype FONT[:INDEX] PX OUT [gb2312|gbk] [font|auto|none|light]"
+                 " | --codepoints\n");
     return 2;
   }
   std::string file = argv[1];
@@ -74,8 +94,9 @@ int main(int argc, char** argv) {
   std::string text;
   std::vector<unsigned char> cell;
   for (const std::string& code : codes) {
-    FT_Load_Char(face, CodePoint(cd, code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    FT_Load_Char(face, CodePoint(cd, code), flags);
     const FT_GlyphSlot slot = face->glyph;
+    FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
     const int width = static_cast<int>((slot->advance.x + 32) >> 6);
     const int stored = (width + 7) / 8 * 8;
     cell.assign(static_cast<size_t>(stored) * height, 0);

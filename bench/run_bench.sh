@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Times full 7710-glyph exports, whole process, against a bare FreeType loop (the floor) and
-# LVGL's lv_font_conv (a peer converter), at 16 and 32 px, then the full GBK export (21,887 glyphs)
-# at 16 px against the same loop over GBK, and prints one table.
+# Times full 7710-glyph exports in every hinting mode against their floor: a bare FreeType loop
+# that loads, renders and writes the same codes with the same hinting (pixel-fit's floor is the
+# command's own --hinting none). CPU time (user + system) of whole processes, each pair run one
+# after the other REPEAT times; the table gives the medians and the median of the pairs' ratios.
+# Then the full GBK export (21,887 glyphs) at 16 px, and LVGL's lv_font_conv as a peer.
 #   bash bench/run_bench.sh [FONT.ttc|ttf [FACE_INDEX]]
-# Env: REPEAT (runs per figure, median taken; default 3), SIZES (default "16 32"),
-#      SKIP_PEER=1 to leave lv_font_conv out.
+# Env: REPEAT (pairs per row; default 5), SIZES (default "16 32"), MODES (default
+#      "font auto none light pixel-fit"), SKIP_PEER=1 to leave lv_font_conv out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 font=${1:-/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc}
 face=${2:-0}
-repeat=${REPEAT:-3}
+repeat=${REPEAT:-5}
+modes=${MODES:-font auto none light pixel-fit}
 sizes=${SIZES:-16 32}
 work=$root/build/bench
 mkdir -p "$work/run"
@@ -49,68 +52,63 @@ for a, b in zip(cps, cps[1:] + [None]):
         start = b
 print(",".join(out))')
 
-# Median of $repeat runs of a command: prints "seconds peak_kb".
-measure() {
-  local runs=$1; shift
-  for ((i = 0; i < runs; ++i)); do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/run/time.txt" "$@" >/dev/null 2>"$work/run/stderr.txt" ||
-      { cat "$work/run/stderr.txt" >&2; return 1; }
-    end=$(date +%s%N)
-    echo "$(( (end - start) / 1000000 )) $(cat "$work/run/time.txt")"
-  done | sort -n | awk '{t[NR]=$1 / 1000; m[NR]=$2} END {k=int((NR+1)/2); print t[k], m[k]}'
+# CPU seconds (user + system) and peak KB of one run: "seconds kb".
+cpu() {
+  /usr/bin/time -f "%U %S %M" -o "$work/run/time.txt" "$@" >/dev/null 2>"$work/run/stderr.txt" ||
+    { cat "$work/run/stderr.txt" >&2; return 1; }
+  awk '{printf "%.3f %d\n", $1 + $2, $3}' "$work/run/time.txt"
 }
 
-# Stored pixels written (rows of X/_), for the cost per pixel.
-pixels() { python3 -c '
-import re, sys
-n = 0
-for line in open(sys.argv[1], "rb"):
-    if re.fullmatch(rb"[X_,]+\n", line): n += line.count(b"X") + line.count(b"_")
-print(n)' "$1"; }
-
-printf "%-34s %5s %6s %9s %10s %8s %9s %8s\n" "run (whole process)" "px" "glyphs" "time s" \
-  "glyphs/s" "peak MB" "ns/pixel" "x floor"
-row() {  # name px seconds kb pixels floor_seconds [glyphs]
-  awk -v n="$1" -v px="$2" -v t="$3" -v kb="$4" -v p="$5" -v f="$6" -v g="${7:-7710}" 'BEGIN {
-    printf "%-34s %5d %6d %9.3f %10.0f %8.1f %9s %8.2f\n", n, px, g, t, g / t, kb / 1024,
-      (p > 0 ? sprintf("%.1f", t * 1e9 / p) : "-"), t / f }'
+# The floor (the array `floor`) and glyphwright (the array `run`) one after the other, $repeat
+# times: prints "floor_s run_s ratio run_kb", medians each.
+pair() {
+  for ((i = 0; i < repeat; ++i)); do
+    local f r
+    f=$(cpu "${floor[@]}") && r=$(cpu "${run[@]}") || return 1
+    echo "$f $r"
+  done | awk '{f[NR] = $1; r[NR] = $3; q[NR] = $3 / ($1 > 0 ? $1 : 0.001); k[NR] = $4}
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { printf "%.3f %.3f %.2f %d\n", median(f, NR), median(r, NR), median(q, NR), median(k, NR) }'
 }
+
+printf "| %-9s | %3s | %6s | %-30s | %7s | %7s | %7s | %7s |\n" mode px glyphs floor \
+  "floor s" "glyphwright s" "x floor" "peak MB"
+printf "|%s|\n" "-----------|-----|--------|--------------------------------|---------|---------|---------|---------"
+row() {  # mode px glyphs floor-name
+  local result
+  result=$(pair) || exit 1
+  read -r f r q kb <<<"$result"
+  printf "| %-9s | %3d | %6d | %-30s | %7.3f | %7.3f | %7.2f | %7.1f |\n" "$1" "$2" "$3" "$4" \
+    "$f" "$r" "$q" "$(awk -v kb="$kb" 'BEGIN {print kb / 1024}')"
+}
+
 cd "$work/run"
-# The first half of the codes as a UTF-8 text, for a custom export (one code has no character).
-"$work/release/bin/bare_freetype" --codepoints >codepoints.txt
-head -n 3855 codepoints.txt |
-  python3 -c 'import sys; sys.stdout.write("".join(chr(int(l)) for l in sys.stdin))' >half.txt
-half_count=$(python3 -c 'import sys; print(len(open(sys.argv[1], encoding="utf-8").read()))' half.txt)
 for px in $sizes; do
-  read -r floor floor_kb < <(measure "$repeat" "$work/release/bin/bare_freetype" "$ttf" "$px" bare.txt)
-  row "bare FreeType loop (floor)" "$px" "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor"
-  # The floor hints as the font says; so does this row. The default (light) autohints.
-  read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench \
-    --hinting font --quiet)
-  row "glyphwright --font --hinting font" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
-  read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Bench --quiet)
-  row "glyphwright --font (light)" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
-  # Half the glyphs: the cost should halve too (it grows with glyph count x cell area).
-  read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size "$px" --name Half \
-    --hinting font --text-file half.txt --quiet)
-  row "glyphwright --font, first half" "$px" "$t" "$kb" "$(pixels "Half_$px.c")" "$floor" \
-    "$half_count"
-  read -r t kb < <(measure "$repeat" "$glyphwright" --face "WenQuanYi Zen Hei" --size "$px" \
-    --name Bench --hinting font --quiet)
-  row "glyphwright --face (fontconfig)" "$px" "$t" "$kb" "$(pixels "Bench_$px.c")" "$floor"
-  if [[ -z ${SKIP_PEER:-} ]]; then
-    read -r t kb < <(measure 1 "$work/tools/node_modules/.bin/lv_font_conv" --font "$ttf" \
-      --size "$px" --bpp 1 --format lvgl --no-compress --range "$ranges" -o lv.c)
-    # GB2312's unassigned cells have no code point to ask lv_font_conv for.
-    row "lv_font_conv --bpp 1 (npm)" "$px" "$t" "$kb" 0 "$floor" "$codepoints"
-  fi
+  for mode in $modes; do
+    if [[ $mode == pixel-fit ]]; then
+      floor=("$glyphwright" --font "$ttf" --size "$px" --name Floor --hinting none --quiet)
+      name="glyphwright --hinting none"
+    else
+      floor=("$work/release/bin/bare_freetype" "$ttf" "$px" bare.txt gb2312 "$mode")
+      name="bare FreeType loop, $mode"
+    fi
+    run=("$glyphwright" --font "$ttf" --size "$px" --name Bench --hinting "$mode" --quiet)
+    row "$mode" "$px" 7710 "$name"
+  done
 done
-# Every code GBK assigns: 21,887 glyphs at 16 px.
-read -r floor floor_kb < <(measure "$repeat" "$work/release/bin/bare_freetype" "$ttf" 16 bare.txt gbk)
-row "bare FreeType loop, GBK (floor)" 16 "$floor" "$floor_kb" "$(pixels bare.txt)" "$floor" 21887
-read -r t kb < <(measure "$repeat" "$glyphwright" --font "$ttf" --size 16 --charset gbk \
-  --name Gbk --hinting font --quiet)
-row "glyphwright --charset gbk" 16 "$t" "$kb" "$(pixels Gbk_16.c)" "$floor" 21887
-echo "font: $font, face $face (as one .ttf for every tool)"
+# Every code GBK assigns: 21,887 glyphs at 16 px, in the default mode and the font's own hinting.
+for mode in light font; do
+  floor=("$work/release/bin/bare_freetype" "$ttf" 16 bare.txt gbk "$mode")
+  run=("$glyphwright" --font "$ttf" --size 16 --charset gbk --name Gbk --hinting "$mode" --quiet)
+  row "$mode, GBK" 16 21887 "bare FreeType loop, $mode, GBK"
+done
+if [[ -z ${SKIP_PEER:-} ]]; then
+  for px in $sizes; do
+    read -r t kb < <(cpu "$work/tools/node_modules/.bin/lv_font_conv" --font "$ttf" --size "$px" \
+      --bpp 1 --format lvgl --no-compress --range "$ranges" -o lv.c)
+    echo "lv_font_conv --bpp 1 (npm), $px px, $codepoints code points: $t s CPU, $((kb / 1024)) MB peak"
+  done
+fi
+echo "font: $font, face $face (as one .ttf for every tool); CPU seconds, medians of $repeat pairs"

@@ -9,6 +9,7 @@
 #include "code_selection.h"
 #include "console.h"
 #include "console_host.h"
+#include "costed_export.h"
 #include "export_run.h"
 #include "export_state.h"
 #include "face_choice.h"
@@ -356,20 +357,20 @@ int RunCommand(const Options& options) {
   ArgumentField field(nameGbk);
   bool exported = PrepareFontName(field, options.lfHeight);
   FlashCost cost;
-  if (exported) cost = EstimateFlashCost();
-  if (exported && options.maxBytes && cost.total() > *options.maxBytes) {
-    g_surface = nullptr;
-    g_host = nullptr;
-    return Fail("the export needs " + std::to_string(cost.total()) + " bytes, " +
-                std::to_string(cost.total() - *options.maxBytes) + " more than --max-bytes " +
-                std::to_string(*options.maxBytes) + " allows; nothing written");
-  }
   std::string targetReason;
   if (exported) {
-    // The run's own output, so that a user who stops it leaves no temporary file in the folder.
-    const auto target = MakeOutputTarget(g_outputPath);
-    exported = RunExport(*target);
-    targetReason = target->FailureReason();
+    const CostedExport run =
+        ExportWithCost(options.maxBytes, [] { return MakeOutputTarget(g_outputPath); });
+    if (run.outcome == CostedExport::Outcome::kOverBudget) {
+      g_surface = nullptr;
+      g_host = nullptr;
+      return Fail("the export needs " + std::to_string(run.cost.total()) + " bytes, " +
+                  std::to_string(run.cost.total() - *options.maxBytes) + " more than --max-bytes " +
+                  std::to_string(*options.maxBytes) + " allows; nothing written");
+    }
+    exported = run.outcome == CostedExport::Outcome::kExported;
+    cost = run.cost;
+    targetReason = run.targetReason;
   }
   host.EndProgressLine();
   g_surface = nullptr;

@@ -122,8 +122,12 @@ struct FreeTypeSurface::State {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FT_Int32 loadFlags = 0;
-  bool renderMono = true;
   bool pixelFit = false;
+  // The code whose glyph the slot holds (-1: none, or its outline was already drawn), whether
+  // that load succeeded, and how many loads the surface has made.
+  int loadedCode = -1;
+  bool loadedOk = false;
+  long glyphLoads = 0;
   // The cell codes are drawn in; a stack may move the baseline down and make the cell taller.
   int ascent = 0;
   int cellHeight = 0;
@@ -157,23 +161,21 @@ struct FreeTypeSurface::State {
     return glyphIndex[code];
   }
 
-  // Loads the code's glyph (an outline is not rendered here); its advance is known afterwards.
-  // False when FreeType fails.
-  bool Load(std::string_view gbkText, bool forDrawing) {
+  // Loads the code's glyph once for both its measure and its drawing (an outline is not rendered
+  // here); its advance is known afterwards. False when FreeType fails.
+  bool Load(std::string_view gbkText) {
     const unsigned code = CodeOf(gbkText);
-    FT_Int32 flags = loadFlags;
-    if (forDrawing && renderMono) flags |= FT_LOAD_MONOCHROME;
-    if (FT_Load_Glyph(face, GlyphIndexOf(gbkText), flags) != 0) {
-      advance[code] = 0;
-      return false;
-    }
-    advance[code] = std::max(0, RoundPixels(face->glyph->advance.x));
-    return true;
+    if (loadedCode == static_cast<int>(code)) return loadedOk;
+    ++glyphLoads;
+    loadedCode = static_cast<int>(code);
+    loadedOk = FT_Load_Glyph(face, GlyphIndexOf(gbkText), loadFlags) == 0;
+    advance[code] = loadedOk ? std::max(0, RoundPixels(face->glyph->advance.x)) : 0;
+    return loadedOk;
   }
 
   int Advance(std::string_view gbkText) {
     const unsigned code = CodeOf(gbkText);
-    if (advance[code] < 0) Load(gbkText, false);
+    if (advance[code] < 0) Load(gbkText);
     return advance[code];
   }
 
@@ -382,12 +384,16 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
   }
   // A bitmap-only font has nothing else to draw with.
   if (!setup.useStrikes && FT_IS_SCALABLE(face)) state->loadFlags |= FT_LOAD_NO_BITMAP;
+  // Glyphs are drawn in black and white; the one load serves the measure too.
+  state->loadFlags |= FT_LOAD_MONOCHROME;
   return std::unique_ptr<FreeTypeSurface>(new FreeTypeSurface(std::move(state)));
 }
 
 void FreeTypeSurface::DrawText(std::string_view gbkText) {
   State& s = *state_;
-  const bool loaded = s.Load(gbkText, true);
+  const bool loaded = s.Load(gbkText);
+  // Drawing moves and scales the slot's outline: a later draw of the code loads it afresh.
+  s.loadedCode = -1;
   s.cellWidth = std::min(s.advance[CodeOf(gbkText)], kDrawnLimit);
   s.cellRows = std::min(s.cellHeight, kDrawnLimit);
   s.cell.assign(static_cast<std::size_t>(s.cellWidth) * s.cellRows, 0);
@@ -459,6 +465,8 @@ EmbeddingRights FreeTypeSurface::Rights() const {
 int FreeTypeSurface::cellHeight() const { return state_->cellHeight; }
 
 int FreeTypeSurface::ascent() const { return state_->ascent; }
+
+long FreeTypeSurface::glyphLoads() const { return state_->glyphLoads; }
 
 std::vector<unsigned> FreeTypeSurface::missingCodes() const {
   return {state_->missing.begin(), state_->missing.end()};

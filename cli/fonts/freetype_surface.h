@@ -44,6 +44,8 @@ class FreeTypeSurface final : public FontMember {
   // The cell codes are drawn in, and the baseline's row in it.
   int cellHeight() const;
   int ascent() const;
+  // How many glyphs FreeType has loaded for the surface: one per code measured and drawn.
+  long glyphLoads() const;
   // Every code (0x00XX or 0xLLTT) drawn with the font's missing-glyph shape, ascending.
   std::vector<unsigned> missingCodes() const;
 
