@@ -414,6 +414,7 @@ void Thin(Grid* g) {
   const int w = g->width + 2;
   std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * (g->height + 2), 0);
   std::vector<int> live;
+  live.reserve(g->bits.size());
   for (int y = 0; y < g->height; ++y) {
     for (int x = 0; x < g->width; ++x) {
       if (!g->bits[y * g->width + x]) continue;
@@ -435,36 +436,41 @@ void Thin(Grid* g) {
     }
     return table;
   }();
-  auto code = [&](int i) {
-    int c = 0;
-    for (int k = 0; k < 8; ++k) c |= p[i + step[k]] << k;
-    return c;
-  };
+  // Each pixel's neighbourhood, kept up to date as pixels go: a removal clears one bit in each of
+  // its neighbours' bytes rather than every look reading eight pixels.
+  std::vector<std::uint8_t> around(p.size(), 0);
+  for (int i : live) {
+    for (int k = 0; k < 8; ++k) around[i + step[k]] |= 1 << ((k + 4) & 7);
+  }
   // Each kind of pass looks again only at the pixels whose neighbourhood changed since it last
   // looked: only those can have become removable. At first, every pixel on the ink's edge.
   std::array<std::vector<int>, 2> dirty;
+  for (std::vector<int>& kind : dirty) kind.reserve(live.size());
   std::array<std::vector<std::uint8_t>, 2> isDirty = {std::vector<std::uint8_t>(p.size(), 0),
                                                       std::vector<std::uint8_t>(p.size(), 0)};
   for (int i : live) {
-    if (code(i) == 0xFF) continue;
+    if (around[i] == 0xFF) continue;
     for (int pass = 0; pass < 2; ++pass) {
       dirty[pass].push_back(i);
       isDirty[pass][i] = 1;
     }
   }
   std::vector<int> gone, looking;
+  gone.reserve(live.size());
+  looking.reserve(live.size());
   for (int pass = 0; !dirty[0].empty() || !dirty[1].empty(); pass ^= 1) {
     looking.swap(dirty[pass]);
     dirty[pass].clear();
     gone.clear();
     for (int i : looking) {
       isDirty[pass][i] = 0;
-      if (p[i] && removable[pass][code(i)]) gone.push_back(i);
+      if (p[i] && removable[pass][around[i]]) gone.push_back(i);
     }
     for (int i : gone) p[i] = 0;
     for (int i : gone) {
       for (int k = 0; k < 8; ++k) {
         const int j = i + step[k];
+        around[j] &= ~(1 << ((k + 4) & 7));
         if (!p[j]) continue;
         for (int kind = 0; kind < 2; ++kind) {
           if (isDirty[kind][j]) continue;
