@@ -2,9 +2,11 @@
 #include "command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "bdf_writer.h"
 #include "build_step.h"
 #include "code_selection.h"
 #include "console.h"
@@ -17,6 +19,7 @@
 #include "flash_cost.h"
 #include "font_naming.h"
 #include "gbk.h"
+#include "generated_member.h"
 #include "glyph_records.h"
 #include "platform.h"
 #include "preview.h"
@@ -148,10 +151,13 @@ void ReportFonts(const StackSurface& stack, const Options& options) {
                      std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
   }
   if (const auto& missing = stack.missingCodes(); !missing.empty()) {
+    const FontMember& shown = stack.missingGlyphFont();
     Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
          (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
-         " and show " + (members.size() > 1 ? members.front()->FamilyName() + "'s" : "its") +
-         " missing-glyph shape: " + CodeList(missing));
+         (!shown.DrawsMissingGlyph() ? " and are left empty"
+          : members.size() > 1       ? " and show " + shown.FamilyName() + "'s missing-glyph shape"
+                                     : " and show its missing-glyph shape") +
+         ": " + CodeList(missing));
   }
 }
 
@@ -167,7 +173,14 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
   if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
   for (const FontRequest& request : requests) {
-    if (!OpenFont(request, options, fonts, error)) return false;
+    // A generated file is read the same way on every platform.
+    if (request.isFile && IsGeneratedFontPath(request.name)) {
+      auto file = GeneratedFontMember::Open(request.name, error);
+      if (!file) return false;
+      fonts->members.push_back(std::move(file));
+    } else if (!OpenFont(request, options, fonts, error)) {
+      return false;
+    }
   }
   const FontRequest& first = requests.front();
   fonts->firstName = first.isFile ? fonts->members.front()->FamilyName() : first.name;
@@ -260,6 +273,22 @@ bool DrawPanel(const Options& options, const std::string& cFile,
                          error);
 }
 
+// The written file's glyphs as a BDF font, replaced the way the export's own file is.
+int WriteBdf(const std::string& path, const StackSurface& stack, const Options& options) {
+  GeneratedFont font;
+  std::string error;
+  if (!font.Read(g_outputPath, g_fontName, &error)) return Fail(error);
+  const std::string text = BdfText(font, BdfSetup{std::abs(options.lfHeight), stack.ascent()});
+  const auto target = MakeOutputTarget(path);
+  if (!target->Open() || !target->Write(text) || !target->Commit()) {
+    target->Abandon();
+    const std::string reason = target->FailureReason();
+    return Fail("cannot write the BDF font '" + path + "'" + (reason.empty() ? "" : ": " + reason));
+  }
+  Say(options, "BDF font " + path);
+  return kExported;
+}
+
 // One panel per hinting mode, each drawn from a file exported in that mode: the written file for
 // the mode asked for, private exports for the others. Wide pictures (text lines, a sheet of a few
 // glyphs) lie one under the other, tall ones (a sheet of thousands) side by side.
@@ -332,6 +361,7 @@ int RunCommand(const Options& options) {
   for (const std::string& file : selection.readFiles) inputs.push_back(AbsolutePath(file));
   StackSurface stack(std::move(fonts.members));
   stack.Assign(RenderingOrder());
+  if (!stack.cellConflict().empty()) return Fail(stack.cellConflict());
 
   // The comparison opens the fonts again once the output folder is the current one.
   Options compared = options;
@@ -342,6 +372,8 @@ int RunCommand(const Options& options) {
   if (options.preview) picture = NativeAbsolutePath(*options.preview);
   std::string depfile;
   if (options.depfile) depfile = NativeAbsolutePath(*options.depfile);
+  std::string bdf;
+  if (options.bdf) bdf = NativeAbsolutePath(*options.bdf);
   if (options.outputDir) {
     std::error_code changed;
     std::filesystem::current_path(PathFromUtf8(*options.outputDir), changed);
@@ -403,6 +435,9 @@ int RunCommand(const Options& options) {
                            ? WriteHintingComparison(compared, picture, previewLines)
                            : WritePreviewPicture(options, picture, previewLines);
     if (status != kExported) return status;
+  }
+  if (!bdf.empty()) {
+    if (const int status = WriteBdf(bdf, stack, options); status != kExported) return status;
   }
   if (!depfile.empty() && !WriteDependencyFile(depfile, written, inputs, &error)) {
     return Fail(error);

@@ -98,7 +98,7 @@ const char* UsageText() {
          "                   [--name NAME] [--text TEXT | --text-file FILE] [--text-from PATH]...\n"
          "                   [--ascii] [--charset gb2312|gbk] [--output-dir DIR]\n"
          "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
-         "                   [--max-bytes N] [--depfile FILE]\n"
+         "                   [--max-bytes N] [--depfile FILE] [--bdf FILE]\n"
          "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
          "                   [--quiet] [--verbose] [--version]\n"
          "\n"
@@ -108,7 +108,8 @@ const char* UsageText() {
          "Fonts\n"
          "  --face NAME         installed face (default: 宋体); a Chinese face that is not\n"
          "                      installed is drawn with the closest free face of its style\n"
-         "  --font FILE[:INDEX] font file (TTF, OTF, TTC with face index, BDF, PCF)\n"
+         "  --font FILE[:INDEX] font file (TTF, OTF, TTC with face index, BDF, PCF), or a .c file\n"
+         "                      an export wrote, its glyphs as they are (edited ones too)\n"
          "                      Give --face/--font several times for a stack: each code is drawn\n"
          "                      by the first font that has it, all on one baseline.\n"
          "  --size PX           character height in pixels (default: 16)\n"
@@ -149,6 +150,7 @@ const char* UsageText() {
          "  --max-bytes N       refuse an export whose data would take more than N bytes of a\n"
          "                      32-bit target's flash\n"
          "  --depfile FILE      write a Make dependency file: the output and what it was made of\n"
+         "  --bdf FILE          also write the exported glyphs as a BDF font\n"
          "  --quiet             no progress bar and no summary\n"
          "  --verbose           also show the copyright line of each font used\n"
          "  --version           show the version\n"
@@ -265,6 +267,9 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
     } else if (option == "--depfile") {
       if (!value(false)) return false;
       options->depfile = text;
+    } else if (option == "--bdf") {
+      if (!value(false)) return false;
+      options->bdf = text;
     } else if (option == "--hinting") {
       Hinting hinting{};
       if (!choice(kHintings, &hinting, "font, light, auto, none or pixel-fit")) return false;

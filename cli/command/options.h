@@ -43,6 +43,7 @@ struct Options {
   int previewScale = 0;  // 0: chosen by the picture's size
   std::optional<std::uint64_t> maxBytes;
   std::optional<std::string> depfile;
+  std::optional<std::string> bdf;  // the exported glyphs also written as a BDF font
   std::optional<Hinting> hinting;  // unset: the platform's measured default
   bool useStrikes = true;          // false: outlines draw even where a bitmap strike fits the size
   bool compareHinting = false;     // the preview shows every hinting mode, one panel each

@@ -1,5 +1,6 @@
-// Room cli/fonts/: fonts and the surfaces that draw them; may use cli/system/, the engine, FreeType
-// and fontconfig (Linux) or windows/ and GDI (Windows), never the command.
+// Room cli/fonts/: fonts and the surfaces that draw them; may use cli/system/, the generated-file
+// reader of cli/preview/, the engine, FreeType and fontconfig (Linux) or windows/ and GDI
+// (Windows), never the command.
 // One font of a stack: a surface that also says which codes it has and where its baseline lies.
 #pragma once
 
@@ -35,6 +36,11 @@ class FontMember : public GlyphSurface {
   // The file the font was read from, for dependency lists; empty when it has none.
   virtual std::string FilePath() const = 0;
   virtual EmbeddingRights Rights() const = 0;
+  // Rows of the one cell the font's glyphs come in, when they can't be put in another (a
+  // generated file holds whole cells and no baseline); 0 when the font draws in any cell.
+  virtual int FixedCellHeight() const { return 0; }
+  // False when the font has no shape to show for a code it lacks.
+  virtual bool DrawsMissingGlyph() const { return true; }
 };
 
 }  // namespace gw::cli

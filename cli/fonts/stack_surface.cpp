@@ -28,28 +28,55 @@ StackSurface::StackSurface(std::vector<std::unique_ptr<FontMember>> members)
 void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
   std::fill(glyphCounts_.begin(), glyphCounts_.end(), 0);
   missing_.clear();
+  missingGlyphMember_ = 0;
+  while (missingGlyphMember_ + 1 < members_.size() &&
+         !members_[missingGlyphMember_]->DrawsMissingGlyph()) {
+    ++missingGlyphMember_;
+  }
   for (const GlyphCode& code : codes) {
     const std::string text = CodeText(code.first, code.second);
     std::size_t chosen = 0;
     while (chosen < members_.size() && !members_[chosen]->HasGlyph(text)) ++chosen;
     if (chosen == members_.size()) {
-      chosen = 0;
+      chosen = missingGlyphMember_;
       missing_.push_back(CodeValue(text));
     }
     memberOfCode_[CodeValue(text)] = static_cast<std::uint8_t>(chosen);
     ++glyphCounts_[chosen];
   }
-  // The first font's own cell stands when nothing is drawn; a single font keeps its own cell.
+  PlaceCell(codes.empty());
+  for (const auto& member : members_) member->UseCell(ascent_, ascent_ + descent_);
+}
+
+// The first font's own cell stands when nothing is drawn; a single font keeps its own cell. A font
+// of whole cells without a baseline (a generated file) sizes the cell only when no other font
+// draws; otherwise its cells must be as tall as the cell the others make.
+void StackSurface::PlaceCell(bool nothingDrawn) {
+  auto draws = [&](std::size_t i) { return glyphCounts_[i] > 0 || (i == 0 && nothingDrawn); };
   bool placed = false;
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    if (glyphCounts_[i] == 0 && (i != 0 || !codes.empty())) continue;
+    if (!draws(i) || members_[i]->FixedCellHeight() > 0) continue;
     const int ascent = members_[i]->Ascent();
     const int descent = members_[i]->Descent();
     ascent_ = placed ? std::max(ascent_, ascent) : ascent;
     descent_ = placed ? std::max(descent_, descent) : descent;
     placed = true;
   }
-  for (const auto& member : members_) member->UseCell(ascent_, ascent_ + descent_);
+  cellConflict_.clear();
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const int height = members_[i]->FixedCellHeight();
+    if (!draws(i) || height == 0) continue;
+    if (!placed) {
+      ascent_ = height;
+      descent_ = 0;
+      placed = true;
+    } else if (height != ascent_ + descent_ && cellConflict_.empty()) {
+      cellConflict_ = members_[i]->FamilyName() + " (" + members_[i]->FilePath() + ") has " +
+                      std::to_string(height) + "-row cells, but the other fonts make a cell of " +
+                      std::to_string(ascent_ + descent_) +
+                      " rows; its glyphs can only join a cell of their own height";
+    }
+  }
 }
 
 FontMember& StackSurface::MemberOf(std::string_view gbkText) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "font_member.h"
@@ -16,8 +17,11 @@ class StackSurface final : public GlyphSurface {
 
   // Chooses the font of every code the export will draw and puts the fonts that draw any of them
   // on one baseline: the cell holds the largest ascent and the largest descent among them. A code
-  // no font has is drawn by the first font, with its missing-glyph shape.
+  // no font has is drawn by the first font that has a missing-glyph shape.
   void Assign(const std::vector<GlyphCode>& codes);
+  // Why the fonts that draw can't share one cell (a generated file's cells of another height), or
+  // empty when they can.
+  const std::string& cellConflict() const { return cellConflict_; }
 
   void DrawText(std::string_view gbkText) override;
   TextExtent MeasureText(std::string_view gbkText) override;
@@ -29,16 +33,21 @@ class StackSurface final : public GlyphSurface {
   const std::vector<std::unique_ptr<FontMember>>& members() const { return members_; }
   // Glyphs each member draws, in member order.
   const std::vector<int>& glyphsPerMember() const { return glyphCounts_; }
-  // The assigned codes (0x00XX or 0xLLTT) that no font has, ascending.
+  // The assigned codes (0x00XX or 0xLLTT) that no font has, ascending, and the font that draws
+  // them.
   const std::vector<unsigned>& missingCodes() const { return missing_; }
+  const FontMember& missingGlyphFont() const { return *members_[missingGlyphMember_]; }
 
  private:
   FontMember& MemberOf(std::string_view gbkText);
+  void PlaceCell(bool nothingDrawn);
 
   std::vector<std::unique_ptr<FontMember>> members_;
   std::vector<std::uint8_t> memberOfCode_;  // by code value; 0 for codes never assigned
   std::vector<int> glyphCounts_;
   std::vector<unsigned> missing_;
+  std::size_t missingGlyphMember_ = 0;
+  std::string cellConflict_;
   FontMember* drawn_ = nullptr;
   int ascent_ = 0;
   int descent_ = 0;

@@ -122,10 +122,12 @@ class DefinitionReader {
  private:
   bool Advance(std::string* error) { return lexer_.Next(&token_, error); }
   bool Is(const char* punct) const { return token_.kind == CToken::kPunct && token_.text == punct; }
-  // "the file ends <where>", or "line N: unexpected 'token' <where>".
+  // "line N: the definition that starts here is cut short: the file ends <where>", or
+  // "line N: unexpected 'token' <where>".
   bool Fail(const std::string& where, std::string* error) {
     *error = token_.kind == CToken::kEnd
-                 ? "the file ends " + where
+                 ? AtLine(definitionLine_) +
+                       "the definition that starts here is cut short: the file ends " + where
                  : AtLine(token_.line) + "unexpected '" + token_.text + "' " + where;
     return false;
   }
@@ -133,6 +135,7 @@ class DefinitionReader {
   bool ReadDefinition(CDefinition* definition, bool* initialized, std::string* error) {
     std::vector<CToken> header;
     definition->line = token_.line;
+    definitionLine_ = token_.line;
     while (!Is("=") && !Is(";")) {
       if (token_.kind == CToken::kEnd || Is("{") || Is("}") || header.size() == kMaxHeaderTokens)
         return Fail("inside a declaration", error);
@@ -214,6 +217,7 @@ class DefinitionReader {
 
   Lexer lexer_;
   CToken token_;
+  int definitionLine_ = 0;  // where the definition being read starts
   std::size_t tokens_ = 0;
 };
 

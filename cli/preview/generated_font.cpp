@@ -25,6 +25,7 @@ struct TableEntry {
 };
 
 struct RangeRecord {
+  int line = 0;
   unsigned first = 0, last = 0;
   std::string table;
   unsigned long long entry = 0;
@@ -32,6 +33,7 @@ struct RangeRecord {
 };
 
 struct Descriptor {
+  int line = 0;
   unsigned ySize = 0, yDist = 0, xMag = 0, yMag = 0;
   std::string firstRange;
 };
@@ -178,6 +180,7 @@ bool AddRange(const CDefinition& definition, FileRecords& records, std::string* 
   }
   const auto& items = definition.value.items;
   RangeRecord range;
+  range.line = definition.line;
   unsigned long long nextIndex = 0;
   if (!ReadField(items[0], 0xFFFF, definition.name + "'s First", &range.first, error) ||
       !ReadField(items[1], 0xFFFF, definition.name + "'s Last", &range.last, error) ||
@@ -208,6 +211,7 @@ bool AddDescriptor(const CDefinition& definition, FileRecords& records, std::str
     return false;
   }
   Descriptor font;
+  font.line = definition.line;
   unsigned long long index = 0;
   if (!ReadField(items[1], 0xFF, name + "'s YSize", &font.ySize, error) ||
       !ReadField(items[2], 0xFF, name + "'s YDist", &font.yDist, error) ||
@@ -240,18 +244,19 @@ bool ClaimRange(const std::string& name, const RangeRecord& range, const FileRec
                 unsigned ySize, std::unordered_map<unsigned, DriverGlyph>* glyphs,
                 std::string* error) {
   if (range.first > range.last) {
-    *error = name + " runs backwards from " + Hex(range.first) + " to " + Hex(range.last);
+    *error = AtLine(range.line) + name + " runs backwards from " + Hex(range.first) + " to " +
+             Hex(range.last);
     return false;
   }
   const auto table = records.tables.find(range.table);
   if (table == records.tables.end()) {
-    *error = name + "'s entry " +
+    *error = AtLine(range.line) + name + "'s entry " +
              (range.table.empty() ? "is 0" : "is in " + range.table + ", not a character table");
     return false;
   }
   const unsigned long long count = range.last - range.first + 1ull;
   if (range.entry + count > table->second.size()) {
-    *error = name + " needs entries " + std::to_string(range.entry) + ".." +
+    *error = AtLine(range.line) + name + " needs entries " + std::to_string(range.entry) + ".." +
              std::to_string(range.entry + count - 1) + " of " + range.table + ", which has " +
              std::to_string(table->second.size());
     return false;
@@ -268,14 +273,15 @@ bool ClaimRange(const std::string& name, const RangeRecord& range, const FileRec
           "entry " + std::to_string(index) + " of " + range.table + " (code " + Hex(code) + ")";
       const auto array = records.arrays->find(entry.array);
       if (array == records.arrays->end()) {
-        *error = what + (entry.array.empty() ? " has no bitmap"
-                                             : " points to " + entry.array + ", not a bitmap");
+        *error = AtLine(range.line) + what +
+                 (entry.array.empty() ? " has no bitmap"
+                                      : " points to " + entry.array + ", not a bitmap");
         return false;
       }
       const std::size_t size = array->second.size();
       if (entry.offset > size || needed > size - entry.offset) {
-        *error = what + " reads " + std::to_string(needed) + " bytes of " + entry.array +
-                 (entry.offset ? " from byte " + std::to_string(entry.offset) : "") +
+        *error = AtLine(range.line) + what + " reads " + std::to_string(needed) + " bytes of " +
+                 entry.array + (entry.offset ? " from byte " + std::to_string(entry.offset) : "") +
                  ", which holds " + std::to_string(size);
         return false;
       }
@@ -288,10 +294,21 @@ bool ClaimRange(const std::string& name, const RangeRecord& range, const FileRec
 
 }  // namespace
 
+std::string FamilyOfFontName(const std::string& fontName) {
+  const std::size_t underscore = fontName.rfind('_');
+  if (underscore == std::string::npos || underscore == 0 || underscore + 1 == fontName.size())
+    return fontName;
+  for (std::size_t i = underscore + 1; i < fontName.size(); ++i) {
+    if (fontName[i] < '0' || fontName[i] > '9') return fontName;
+  }
+  return fontName.substr(0, underscore);
+}
+
 bool GeneratedFont::Read(const std::string& utf8Path, const std::string& fontName,
                          std::string* error) {
   arrays_.clear();
   glyphs_.clear();
+  descriptorName_.clear();
   errno = 0;
   std::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
   if (!in) {
@@ -315,15 +332,27 @@ bool GeneratedFont::ReadFile(std::istream& in, const std::string& fontName, std:
     return AddDefinition(std::move(definition), records, why);
   };
   if (!ReadCDefinitions(in, add, error)) return false;
-  const std::string descriptorName = "GUI_FontHZ_" + fontName;
+  std::string descriptorName = "GUI_FontHZ_" + fontName;
+  if (fontName.empty()) {
+    // A file read as a font names its descriptor itself: it must hold exactly one.
+    if (records.descriptors.size() != 1) {
+      *error = records.descriptors.empty()
+                   ? "it has no GUI_FONT descriptor"
+                   : "it has " + std::to_string(records.descriptors.size()) +
+                         " GUI_FONT descriptors, not one";
+      return false;
+    }
+    descriptorName = records.descriptors.begin()->first;
+  }
   const auto font = records.descriptors.find(descriptorName);
   if (font == records.descriptors.end()) {
     *error = "it has no descriptor " + descriptorName;
     return false;
   }
+  descriptorName_ = descriptorName;
   const Descriptor& descriptor = font->second;
   if (descriptor.xMag == 0 || descriptor.yMag == 0) {
-    *error = descriptorName + " magnifies its glyphs by 0";
+    *error = AtLine(descriptor.line) + descriptorName + " magnifies its glyphs by 0";
     return false;
   }
   ySize_ = descriptor.ySize;
@@ -331,25 +360,39 @@ bool GeneratedFont::ReadFile(std::istream& in, const std::string& fontName, std:
   xMag_ = descriptor.xMag;
   yMag_ = descriptor.yMag;
   std::set<std::string> visited;
+  int linkLine = descriptor.line;  // the record whose link is followed
   for (std::string name = descriptor.firstRange; !name.empty();) {
     const auto range = records.ranges.find(name);
     if (range == records.ranges.end()) {
-      *error = "the range chain links to " + name + ", which is not a range record";
+      *error =
+          AtLine(linkLine) + "the range chain links to " + name + ", which is not a range record";
       return false;
     }
     if (!visited.insert(name).second) {
-      *error = "the range chain loops back to " + name;
+      *error = AtLine(linkLine) + "the range chain loops back to " + name;
       return false;
     }
     if (!ClaimRange(name, range->second, records, ySize_, &glyphs_, error)) return false;
+    linkLine = range->second.line;
     name = range->second.next;
   }
   return true;
 }
 
+std::string GeneratedFont::fontName() const {
+  return descriptorName_.substr(std::string("GUI_FontHZ_").size());
+}
+
 const DriverGlyph* GeneratedFont::Find(unsigned code) const {
   const auto glyph = glyphs_.find(code);
   return glyph == glyphs_.end() ? nullptr : &glyph->second;
+}
+
+std::vector<unsigned> GeneratedFont::Codes() const {
+  std::vector<unsigned> codes;
+  codes.reserve(glyphs_.size());
+  for (const auto& glyph : glyphs_) codes.push_back(glyph.first);
+  return codes;
 }
 
 }  // namespace gw::cli

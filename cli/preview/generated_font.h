@@ -24,19 +24,24 @@ struct DriverGlyph {
   }
 };
 
+// The family a font name was formed from: the name less its size (SimSun_16 was SimSun).
+std::string FamilyOfFontName(const std::string& fontName);
+
 class GeneratedFont {
  public:
   GeneratedFont() = default;
   GeneratedFont(const GeneratedFont&) = delete;
   GeneratedFont& operator=(const GeneratedFont&) = delete;
 
-  // Reads the file and follows the descriptor GUI_FontHZ_<fontName> through its range chain.
-  // False, with a message naming the line or the record at fault, when the file is not one the
-  // driver could walk: a record cut short, a link to nothing, a chain that loops, an entry whose
-  // rows run past its array. Every entry the chain reaches is checked, so Find's glyphs can be
-  // drawn whole.
+  // Reads the file and follows the descriptor GUI_FontHZ_<fontName> (with an empty name: the
+  // file's one descriptor) through its range chain. False, with a message naming the line at
+  // fault, when the file is not one the driver could walk: a record cut short, a link to nothing,
+  // a chain that loops, an entry whose rows run past its array. Every entry the chain reaches is
+  // checked, so Find's glyphs can be drawn whole.
   bool Read(const std::string& utf8Path, const std::string& fontName, std::string* error);
 
+  // The font name of the descriptor read: GUI_FontHZ_<name>.
+  std::string fontName() const;
   unsigned ySize() const { return ySize_; }
   unsigned yDist() const { return yDist_; }
   unsigned xMag() const { return xMag_; }
@@ -45,10 +50,13 @@ class GeneratedFont {
   // The entry of the first range in the chain with First <= code <= Last, or null when none holds
   // the code. Codes are single bytes, or lead * 256 + trail.
   const DriverGlyph* Find(unsigned code) const;
+  // Every code the chain reaches, in no order.
+  std::vector<unsigned> Codes() const;
 
  private:
   bool ReadFile(std::istream& in, const std::string& fontName, std::string* error);
 
+  std::string descriptorName_;
   unsigned ySize_ = 0, yDist_ = 0, xMag_ = 1, yMag_ = 1;
   std::map<std::string, std::vector<std::uint8_t>> arrays_;  // the glyphs point into these
   std::unordered_map<unsigned, DriverGlyph> glyphs_;

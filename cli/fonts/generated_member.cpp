@@ -1,0 +1,97 @@
+// Draws a generated file's glyphs from its bitmap arrays, found through its range chain.
+#include "generated_member.h"
+
+#include "generated_font.h"
+
+namespace gw::cli {
+
+namespace {
+
+unsigned CodeOf(std::string_view gbkText) {
+  if (gbkText.size() >= 2) {
+    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
+  }
+  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
+}
+
+}  // namespace
+
+bool IsGeneratedFontPath(const std::string& utf8Path) {
+  return utf8Path.size() > 2 && utf8Path[utf8Path.size() - 2] == '.' &&
+         (utf8Path.back() == 'c' || utf8Path.back() == 'C');
+}
+
+struct GeneratedFontMember::State {
+  std::string path;
+  GeneratedFont font;
+  const DriverGlyph* drawn = nullptr;
+};
+
+GeneratedFontMember::GeneratedFontMember(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GeneratedFontMember::~GeneratedFontMember() = default;
+
+std::unique_ptr<GeneratedFontMember> GeneratedFontMember::Open(const std::string& utf8Path,
+                                                               std::string* error) {
+  auto state = std::make_unique<State>();
+  state->path = utf8Path;
+  if (!state->font.Read(utf8Path, "", error)) return nullptr;
+  if (state->font.xMag() != 1 || state->font.yMag() != 1) {
+    *error = "'" + utf8Path + "' magnifies its glyphs (" + std::to_string(state->font.xMag()) +
+             " x " + std::to_string(state->font.yMag()) + "); only unmagnified glyphs are read";
+    return nullptr;
+  }
+  if (state->font.ySize() == 0) {
+    *error = "'" + utf8Path + "' has glyphs of no rows";
+    return nullptr;
+  }
+  return std::unique_ptr<GeneratedFontMember>(new GeneratedFontMember(std::move(state)));
+}
+
+void GeneratedFontMember::DrawText(std::string_view gbkText) {
+  state_->drawn = state_->font.Find(CodeOf(gbkText));
+}
+
+TextExtent GeneratedFontMember::MeasureText(std::string_view gbkText) {
+  const DriverGlyph* glyph = state_->font.Find(CodeOf(gbkText));
+  return TextExtent{glyph ? static_cast<int>(glyph->xSize) : 0,
+                    static_cast<int>(state_->font.ySize())};
+}
+
+bool GeneratedFontMember::IsInk(int x, int y) {
+  const DriverGlyph* glyph = state_->drawn;
+  if (!glyph || !glyph->bits || x < 0 || y < 0) return false;
+  const unsigned column = static_cast<unsigned>(x), row = static_cast<unsigned>(y);
+  return column < glyph->xSize && row < state_->font.ySize() && glyph->Ink(column, row);
+}
+
+void GeneratedFontMember::ReadRow(int y, int width, std::uint8_t* ink) {
+  for (int x = 0; x < width; ++x) ink[x] = IsInk(x, y) ? 1 : 0;
+}
+
+bool GeneratedFontMember::HasGlyph(std::string_view gbkText) {
+  return state_->font.Find(CodeOf(gbkText)) != nullptr;
+}
+
+// The file keeps no baseline: its whole cell lies above it, and the stack lines it up by height.
+int GeneratedFontMember::Ascent() const { return static_cast<int>(state_->font.ySize()); }
+
+int GeneratedFontMember::Descent() const { return 0; }
+
+void GeneratedFontMember::UseCell(int, int) {}
+
+std::string GeneratedFontMember::FamilyName() const {
+  return FamilyOfFontName(state_->font.fontName());
+}
+
+std::string GeneratedFontMember::SizeDescription() const {
+  const std::size_t slash = state_->path.find_last_of("/\\");
+  const std::string file =
+      slash == std::string::npos ? state_->path : state_->path.substr(slash + 1);
+  return std::to_string(state_->font.ySize()) + " rows from the generated file " + file;
+}
+
+std::string GeneratedFontMember::FilePath() const { return state_->path; }
+
+int GeneratedFontMember::FixedCellHeight() const { return static_cast<int>(state_->font.ySize()); }
+
+}  // namespace gw::cli
