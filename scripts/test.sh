@@ -29,17 +29,19 @@ build_and_test() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args) || failed+=("$name (tests)")
 }
 
-# Two builds: gcc, and clang with AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz stage
-# builds with clang too). The packages and the example firmware are tested with the gcc build
-# only: they test what is installed and how a build uses it, not the compiler.
-build_and_test "gcc" build "" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+# Two builds, each in a folder of its own so that build/, the main job's, keeps the compilers and
+# build type it was configured with: gcc, optimised as users run it, and clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz stage builds with clang too). The
+# packages and the example firmware are tested with the gcc build only: they test what is
+# installed and how a build uses it, not the compiler.
+build_and_test "gcc" build-gcc "" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 build_and_test "clang with sanitizers" build-asan "" -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DGW_SANITIZE=ON -DGW_BUILD_PACKAGE_TESTS=OFF
 
 if [ -f tests/wine/run.sh ]; then
   echo "== Windows product under Wine"
   # The Windows command's files are compared with those of the Linux command just built.
-  GW_LINUX_COMMAND=$PWD/build/bin/glyphwright bash tests/wine/run.sh || failed+=("wine")
+  GW_LINUX_COMMAND=$PWD/build-gcc/bin/glyphwright bash tests/wine/run.sh || failed+=("wine")
 fi
 if [ -f fuzz/run.sh ]; then
   echo "== bounded fuzz runs"
