@@ -23,13 +23,14 @@ cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=
   -DGW_BUILD_BENCH=ON >/dev/null
 cmake --build "$work/release" -j2 --target pixel_fit_iou glyphwright >/dev/null
 
-# AR PL UMing CN is the face the method was tuned on; WenQuanYi Zen Hei Sharp, a Hei face with
-# strikes of its own, checks that the method is not UMing's alone.
+# AR PL UMing CN is the face the method was tuned on; WenQuanYi Zen Hei Sharp, whose strikes are
+# WenQuanYi Bitmap Song's (a second hand-drawn Song over Hei outlines), checks that the method is
+# not UMing's alone.
 faces=()
 uming=/usr/share/fonts/truetype/arphic/uming.ttc
 zenhei=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
 [[ -f $uming ]] && faces+=("AR PL UMing CN (tuned on)=$uming:0")
-[[ -f $zenhei ]] && faces+=("WenQuanYi Zen Hei Sharp (second face)=$zenhei:2")
+[[ -f $zenhei ]] && faces+=("WenQuanYi Zen Hei Sharp (WenQuanYi Bitmap Song strikes)=$zenhei:2")
 if [[ ${#faces[@]} -eq 0 ]]; then
   echo "pixel-fit bench: neither AR PL UMing nor WenQuanYi Zen Hei is installed" >&2
   exit 1
