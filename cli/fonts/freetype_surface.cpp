@@ -16,6 +16,7 @@
 
 #include "gbk.h"
 #include "pixel_fit.h"
+#include "text_format.h"
 #include "utf8.h"
 
 namespace gw::cli {
@@ -36,13 +37,6 @@ constexpr int kClipMargin = 8;
 constexpr FT_Pos kLargestRenderedPixel = 0x7FFF;
 
 int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
-
-unsigned CodeOf(std::string_view gbkText) {
-  if (gbkText.size() >= 2) {
-    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
-  }
-  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
-}
 
 // FreeType's own description of an error code; its library may be built without them.
 const char* DescriptionOf(FT_Error error) {
@@ -152,7 +146,7 @@ struct FreeTypeSurface::State {
   }
 
   int GlyphIndexOf(std::string_view gbkText) {
-    const unsigned code = CodeOf(gbkText);
+    const unsigned code = CodeOfText(gbkText);
     if (glyphIndex[code] >= 0) return glyphIndex[code];
     const char32_t codePoint = decoder.CodePoint(gbkText);
     const FT_UInt index = codePoint ? FT_Get_Char_Index(face, codePoint) : 0;
@@ -164,7 +158,7 @@ struct FreeTypeSurface::State {
   // Loads the code's glyph once for both its measure and its drawing (an outline is not rendered
   // here); its advance is known afterwards. False when FreeType fails.
   bool Load(std::string_view gbkText) {
-    const unsigned code = CodeOf(gbkText);
+    const unsigned code = CodeOfText(gbkText);
     if (loadedCode == static_cast<int>(code)) return loadedOk;
     ++glyphLoads;
     loadedCode = static_cast<int>(code);
@@ -174,7 +168,7 @@ struct FreeTypeSurface::State {
   }
 
   int Advance(std::string_view gbkText) {
-    const unsigned code = CodeOf(gbkText);
+    const unsigned code = CodeOfText(gbkText);
     if (advance[code] < 0) Load(gbkText);
     return advance[code];
   }
@@ -394,7 +388,7 @@ void FreeTypeSurface::DrawText(std::string_view gbkText) {
   const bool loaded = s.Load(gbkText);
   // Drawing moves and scales the slot's outline: a later draw of the code loads it afresh.
   s.loadedCode = -1;
-  s.cellWidth = std::min(s.advance[CodeOf(gbkText)], kDrawnLimit);
+  s.cellWidth = std::min(s.advance[CodeOfText(gbkText)], kDrawnLimit);
   s.cellRows = std::min(s.cellHeight, kDrawnLimit);
   s.cell.assign(static_cast<std::size_t>(s.cellWidth) * s.cellRows, 0);
   if (!loaded || s.cell.empty()) return;

@@ -2,19 +2,9 @@
 #include "generated_member.h"
 
 #include "generated_font.h"
+#include "text_format.h"
 
 namespace gw::cli {
-
-namespace {
-
-unsigned CodeOf(std::string_view gbkText) {
-  if (gbkText.size() >= 2) {
-    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
-  }
-  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
-}
-
-}  // namespace
 
 bool IsGeneratedFontPath(const std::string& utf8Path) {
   return utf8Path.size() > 2 && utf8Path[utf8Path.size() - 2] == '.' &&
@@ -48,11 +38,11 @@ std::unique_ptr<GeneratedFontMember> GeneratedFontMember::Open(const std::string
 }
 
 void GeneratedFontMember::DrawText(std::string_view gbkText) {
-  state_->drawn = state_->font.Find(CodeOf(gbkText));
+  state_->drawn = state_->font.Find(CodeOfText(gbkText));
 }
 
 TextExtent GeneratedFontMember::MeasureText(std::string_view gbkText) {
-  const DriverGlyph* glyph = state_->font.Find(CodeOf(gbkText));
+  const DriverGlyph* glyph = state_->font.Find(CodeOfText(gbkText));
   return TextExtent{glyph ? static_cast<int>(glyph->xSize) : 0,
                     static_cast<int>(state_->font.ySize())};
 }
@@ -69,7 +59,7 @@ void GeneratedFontMember::ReadRow(int y, int width, std::uint8_t* ink) {
 }
 
 bool GeneratedFontMember::HasGlyph(std::string_view gbkText) {
-  return state_->font.Find(CodeOf(gbkText)) != nullptr;
+  return state_->font.Find(CodeOfText(gbkText)) != nullptr;
 }
 
 // The file keeps no baseline: its whole cell lies above it, and the stack lines it up by height.

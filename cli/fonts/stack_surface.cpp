@@ -7,17 +7,6 @@
 
 namespace gw::cli {
 
-namespace {
-
-unsigned CodeValue(std::string_view gbkText) {
-  if (gbkText.size() >= 2) {
-    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
-  }
-  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
-}
-
-}  // namespace
-
 StackSurface::StackSurface(std::vector<std::unique_ptr<FontMember>> members)
     : members_(std::move(members)),
       memberOfCode_(0x10000, 0),
@@ -39,9 +28,9 @@ void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
     while (chosen < members_.size() && !members_[chosen]->HasGlyph(text)) ++chosen;
     if (chosen == members_.size()) {
       chosen = missingGlyphMember_;
-      missing_.push_back(CodeValue(text));
+      missing_.push_back(CodeOfText(text));
     }
-    memberOfCode_[CodeValue(text)] = static_cast<std::uint8_t>(chosen);
+    memberOfCode_[CodeOfText(text)] = static_cast<std::uint8_t>(chosen);
     ++glyphCounts_[chosen];
   }
   PlaceCell(codes.empty());
@@ -80,7 +69,7 @@ void StackSurface::PlaceCell(bool nothingDrawn) {
 }
 
 FontMember& StackSurface::MemberOf(std::string_view gbkText) {
-  return *members_[memberOfCode_[CodeValue(gbkText)]];
+  return *members_[memberOfCode_[CodeOfText(gbkText)]];
 }
 
 void StackSurface::DrawText(std::string_view gbkText) {
