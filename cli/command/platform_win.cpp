@@ -110,8 +110,8 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
   FaceChoice choice;
   if (!ChooseFace(asked, catalog, &choice, error)) return false;
   auto member = GdiMember::Open(
-      CommandLogFont(win::WideFromUtf8(choice.family), options.lfHeight, false, false), "", nullptr,
-      error);
+      CommandLogFont(win::WideFromUtf8(choice.family), options.lfHeight, false, false),
+      HintingOf(options), "", nullptr, error);
   if (!member) return false;
   const std::string family = member->FamilyName();
   if (!choice.standsInFor.empty()) {
@@ -138,7 +138,7 @@ std::unique_ptr<GdiMember> SelectFileFace(const SfntFace& face, const FontReques
     if (wide.size() >= LF_FACESIZE) continue;
     std::string ignored;
     auto member = GdiMember::Open(CommandLogFont(wide, options.lfHeight, face.bold, face.italic),
-                                  request.name, file, &ignored);
+                                  HintingOf(options), request.name, file, &ignored);
     if (member && SameFaceName(member->selectedFace(), wide) &&
         member->FontTable("head") == face.head) {
       member->SetFamilyName(face.family);
@@ -214,13 +214,15 @@ class WindowsPathTarget final : public AtomicFileTarget {
 
 }  // namespace
 
-// GDI draws with the font's own hinting only, and chooses between a font's bitmap strikes and its
-// outlines itself; the other modes and the choice of outlines are FreeType's.
+// GDI draws with the font's own hinting, or pixel-fits the outlines it draws in gray, and chooses
+// between a font's bitmap strikes and its outlines itself; the other modes and the choice of
+// outlines are FreeType's.
 bool CheckPlatformOptions(const Options& options, std::string* error) {
   constexpr const char* kNotHere = " needs FreeType, which the Windows command does not use: ";
-  if (options.hinting && *options.hinting != Hinting::kFont) {
+  if (options.hinting && *options.hinting != Hinting::kFont &&
+      *options.hinting != Hinting::kPixelFit) {
     *error = std::string("--hinting ") + HintingModeName(*options.hinting) + kNotHere +
-             "GDI draws with the font's own hinting (--hinting font)";
+             "GDI draws with the font's own hinting (--hinting font) or --hinting pixel-fit";
     return false;
   }
   if (!options.useStrikes) {
@@ -230,13 +232,13 @@ bool CheckPlatformOptions(const Options& options, std::string* error) {
   }
   if (options.compareHinting) {
     *error = std::string("--compare-hinting") + kNotHere +
-             "GDI draws with the font's own hinting only, so there is nothing to compare";
+             "the comparison draws FreeType's light, auto and none beside the font's own hinting";
     return false;
   }
   return true;
 }
 
-Hinting HintingOf(const Options&) { return Hinting::kFont; }
+Hinting HintingOf(const Options& options) { return options.hinting.value_or(Hinting::kFont); }
 
 // Only the comparison of hinting modes asks for one, and the Windows command refuses it.
 bool MakePrivateFolder(std::string*, std::string* error) {

@@ -63,7 +63,8 @@ LOGFONTW CommandLogFont(const std::wstring& face, int lfHeight, bool bold, bool 
   return logFont;
 }
 
-std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, std::string filePath,
+std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, Hinting hinting,
+                                           std::string filePath,
                                            std::shared_ptr<PrivateFontFile> file,
                                            std::string* error) {
   std::unique_ptr<GdiMember> member(new GdiMember());
@@ -90,7 +91,21 @@ std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, std::string 
   member->ownHeight_ = metrics.tmHeight;
   member->pixelsPerEm_ = member->PixelsPerEm(logFont.lfHeight, metrics);
   member->cellHeight_ = metrics.tmHeight;
+  if (hinting == Hinting::kPixelFit && !member->UsePixelFit(logFont, error)) return nullptr;
   return member;
+}
+
+bool GdiMember::UsePixelFit(const LOGFONTW& logFont, std::string* error) {
+  // A font without outlines (a raster font) has its bitmaps only, which GDI draws as they are.
+  const std::string head = FontTable("head");
+  if (head.empty()) return true;
+  pixelFit_ = GdiPixelFit::Open(logFont, pixelsPerEm_);
+  if (!pixelFit_ || pixelFit_->Head() != head) {
+    *error = "Windows cannot draw the font \"" + Utf8FromGdiName(logFont.lfFaceName) +
+             "\" at the fine size that pixel-fit measures its outlines at";
+    return false;
+  }
+  return true;
 }
 
 int GdiMember::PixelsPerEm(int lfHeight, const TEXTMETRICW& metrics) const {
@@ -123,9 +138,17 @@ GdiMember::~GdiMember() {
 
 std::string GdiMember::FontTable(const char* tag) const { return SelectedFontTable(infoDc_, tag); }
 
-void GdiMember::DrawText(std::string_view gbkText) { surface_.DrawText(gbkText); }
+void GdiMember::DrawText(std::string_view gbkText) {
+  lastFitted_ = Fitted(gbkText);
+  // Fitted in the shared cell, whose baseline lies shift_ rows below the font's own.
+  if (lastFitted_)
+    pixelFit_->Draw(gbkText, ownAscent_ + shift_, cellHeight_);
+  else
+    surface_.DrawText(gbkText);
+}
 
 TextExtent GdiMember::MeasureText(std::string_view gbkText) {
+  if (Fitted(gbkText)) return {pixelFit_->Advance(gbkText), cellHeight_};
   TextExtent extent = surface_.MeasureText(gbkText);
   if (extent.measured) extent.height = cellHeight_;
   return extent;
@@ -138,11 +161,16 @@ int GdiMember::SurfaceRow(int y) const {
 }
 
 bool GdiMember::IsInk(int x, int y) {
+  if (lastFitted_) return pixelFit_->IsInk(x, y);
   const int row = SurfaceRow(y);
   return row >= 0 && surface_.IsInk(x, row);
 }
 
 void GdiMember::ReadRow(int y, int width, std::uint8_t* ink) {
+  if (lastFitted_) {
+    pixelFit_->ReadRow(y, width, ink);
+    return;
+  }
   const int row = SurfaceRow(y);
   if (row < 0) {
     std::fill(ink, ink + std::max(width, 0), 0);

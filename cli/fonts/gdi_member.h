@@ -8,7 +8,9 @@
 #include <string>
 
 #include "font_member.h"
+#include "gdi_pixel_fit.h"
 #include "gdi_surface.h"
+#include "hinting.h"
 
 namespace gw::cli {
 
@@ -42,8 +44,10 @@ LOGFONTW CommandLogFont(const std::wstring& face, int lfHeight, bool bold, bool 
 class GdiMember final : public FontMember {
  public:
   // Null, with the reason, when GDI cannot create the font or the surface. The family is the
-  // face GDI selected until SetFamilyName names it otherwise.
-  static std::unique_ptr<GdiMember> Open(const LOGFONTW& logFont, std::string filePath,
+  // face GDI selected until SetFamilyName names it otherwise. GDI draws with the font's own
+  // hinting; pixel-fit fits the font's outlines from GDI's gray maps instead.
+  static std::unique_ptr<GdiMember> Open(const LOGFONTW& logFont, Hinting hinting,
+                                         std::string filePath,
                                          std::shared_ptr<PrivateFontFile> file, std::string* error);
   ~GdiMember() override;
   GdiMember(const GdiMember&) = delete;
@@ -73,6 +77,9 @@ class GdiMember final : public FontMember {
  private:
   GdiMember() = default;
   int PixelsPerEm(int lfHeight, const TEXTMETRICW& metrics) const;
+  bool UsePixelFit(const LOGFONTW& logFont, std::string* error);
+  // True when the code is drawn by the pixel fitting rather than by GDI.
+  bool Fitted(std::string_view gbkText) { return pixelFit_ && pixelFit_->Fits(gbkText); }
   // The row of the surface's cell that row y of the shared cell shows, or -1 for none.
   int SurfaceRow(int y) const;
 
@@ -82,6 +89,8 @@ class GdiMember final : public FontMember {
   HDC infoDc_ = nullptr;  // the font selected for metrics, glyph indices and tables
   HGDIOBJ infoDcFont_ = nullptr;
   win::GdiGlyphSurface surface_;
+  std::unique_ptr<GdiPixelFit> pixelFit_;  // null unless outlines are pixel-fitted
+  bool lastFitted_ = false;                // the code last drawn was pixel-fitted
   std::wstring selectedFace_;
   std::string family_;
   std::string filePath_;

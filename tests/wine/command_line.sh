@@ -1,6 +1,7 @@
 # glyphwright.exe under run.sh's Wine session, next to the Linux command built from the same
-# sources: the same files for the same font file, the same exit statuses and messages, UTF-8 when
-# redirected and UTF-16 on a console, the same GBK conversions, and the faces GDI has.
+# sources: the same files for the same font file (pixel-fit's near them), the same exit statuses
+# and messages, UTF-8 when redirected and UTF-16 on a console, the same GBK conversions, and the
+# faces GDI has.
 # Sourced by run.sh, whose record, $wine, $cli, $build, $artifacts and $drivers it uses.
 
 command_exe=$build/win64/glyphwright.exe
@@ -142,6 +143,75 @@ for size in 12 16 32; do
     "$command_work/stack-all-$size/linux/DejaVu_Sans_Mono_$size.c")"
 done
 
+# ---- Pixel-fit: GDI's fine gray maps through the pixel fitting FreeType's maps go through -------
+# The file compiles and its range chain walks; how far its pixels are from the Linux command's is a
+# figure. GDI draws the fine map at the fine em itself in 65 levels of gray, where FreeType enlarges
+# the outline it scaled to the size in 64ths of a pixel and grays in 256 levels, so a glyph can
+# come out a row or a column apart. The floors lie well under what the two sides measure (0.97 and
+# 0.99 for the full exports at 12 and 16 px, 0.98 for the stack, 1.0 beside the strikes): a map
+# placed a fine row off, drawn at another scale, cut at another gray level or on another baseline
+# falls below them.
+pixel_fit() {  # name file font-name glyphs floor arguments...
+  local name=$1 file=$2 font=$3 glyphs=$4 floor=$5
+  shift 5
+  run_both "$name" --hinting pixel-fit --quiet "$@"
+  local windows=$command_work/$name/windows linux=$command_work/$name/linux
+  if [ "$(cat "$windows/status")" != 0 ] || [ "$(cat "$linux/status")" != 0 ]; then
+    echo "  FAIL: $name did not export on both sides"
+    show_side "$windows"
+    show_side "$linux"
+    return 1
+  fi
+  local result=0 figure
+  "$build/wine-native/output_check" "$windows/$file" "$font" "$glyphs" || result=1
+  figure=$("$build/wine-native/glyph_diff" --iou "$floor" "$windows/$file" "$linux/$file") || {
+    echo "  FAIL: $name: a mean IoU under $floor"
+    result=1
+  }
+  echo "    figure: $name, GDI against FreeType: $figure"
+  return $result
+}
+
+status=0
+start=$(date +%s%N)
+pixel_fit pixel-fit-12 WenQuanYi_Zen_Hei_12.c WenQuanYi_Zen_Hei_12 7710 0.95 \
+  --font wqy-zenhei.ttc:0 --size 12 || status=1
+pixel_fit pixel-fit-16 WenQuanYi_Zen_Hei_16.c WenQuanYi_Zen_Hei_16 7710 0.98 \
+  --font wqy-zenhei.ttc:0 --size 16 || status=1
+took_ms=$((($(date +%s%N) - start) / 1000000))
+# In a stack the fitted glyphs sit on the shared baseline: at 12 px Zen Hei's ascent is a row
+# taller than DejaVu Sans Mono's, so DejaVu's glyphs are fitted a row lower in the cell.
+pixel_fit pixel-fit-stack DejaVu_Sans_Mono_12.c DejaVu_Sans_Mono_12 29 0.9 --size 12 \
+  --font DejaVuSansMono.ttf --font wqy-zenhei.ttc:0 --text "Hello, World! 0123 {[()]} gjpqy 温度设置" \
+  || status=1
+record "glyphwright.exe --hinting pixel-fit: full exports at 12 and 16 px and a stack compile and \
+walk, near the Linux command's pixels" $status
+printf '    figure: the two full pixel-fit exports took %d.%02d s on both sides, with their checks\n' \
+  $((took_ms / 1000)) $((took_ms % 1000 / 10))
+
+# Zen Hei Sharp carries strikes at 12-16 px: in pixel-fit as in every mode, the glyphs it has in
+# the strike are drawn from it as they are, the same file as GDI's own mode draws (whose ASCII
+# advances differ from FreeType's for this face).
+status=0
+strikes=$command_work/pixel-fit-strikes/windows
+case_folder "$strikes"
+strike_text="温度设置：℃ ABC xyz"
+run_windows "$strikes" --font wqy-zenhei.ttc:2 --name Sharp --size 16 --text "$strike_text" \
+  --hinting pixel-fit --quiet
+mv "$strikes/Sharp_16.c" "$strikes/pixel-fit.c"
+run_windows "$strikes" --font wqy-zenhei.ttc:2 --name Sharp --size 16 --text "$strike_text" \
+  --hinting font --quiet
+if ! cmp -s "$strikes/pixel-fit.c" "$strikes/Sharp_16.c"; then
+  echo "  FAIL: Zen Hei Sharp's strike glyphs in pixel-fit: \
+$("$build/wine-native/glyph_diff" "$strikes/pixel-fit.c" "$strikes/Sharp_16.c")"
+  status=1
+fi
+# Its pinyin letters have no strike glyph and are fitted from the outlines.
+pixel_fit pixel-fit-beside-strikes Sharp_16.c Sharp_16 10 0.9 --font wqy-zenhei.ttc:2 \
+  --name Sharp --size 16 --text "温度āáǎàēéěè" || status=1
+record "in pixel-fit, a face's strike glyphs are drawn as they are, its other glyphs fitted" \
+  $status
+
 # ---- Refusals: the same exit status and words on both sides, and nothing written ----------------
 same_refusal() {  # name status arguments...
   local name=$1 expected=$2
@@ -201,7 +271,8 @@ if ! cmp -s "$command_work/max-bytes/windows/err" "$command_work/max-bytes/linux
 fi
 record "refusals end with the Linux command's status and words, writing nothing" $status
 
-# What only Windows refuses: fonts GDI can't load, FreeType's hinting modes, paths beyond MAX_PATH.
+# What only Windows refuses: fonts GDI can't load, FreeType's own hinting modes, paths beyond
+# MAX_PATH.
 windows_refusal() {  # name status expected-message arguments...
   local name=$1 expected=$2 message=$3
   shift 3
@@ -241,16 +312,16 @@ for ((i = 0; i < tables; ++i)); do
 done
 windows_refusal other-head 1 "glyphwright: cannot open 'DejaVuCopy.ttf' as a font (face 0): Windows draws its family \"DejaVu Sans Mono\" with another font" \
   --font DejaVuCopy.ttf --text A || status=1
-for mode in light auto none pixel-fit; do
+for mode in light auto none; do
   windows_refusal "hinting-$mode" 2 \
-    "glyphwright: --hinting $mode needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting (--hinting font)" \
+    "glyphwright: --hinting $mode needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting (--hinting font) or --hinting pixel-fit" \
     --font wqy-zenhei.ttc:0 --text A --hinting "$mode" || status=1
 done
 windows_refusal strikes-ignore 2 \
   "glyphwright: --strikes ignore needs FreeType, which the Windows command does not use: GDI draws a font's bitmap strike wherever the font has one for the size" \
   --font wqy-zenhei.ttc:0 --text A --strikes ignore || status=1
 windows_refusal compare-hinting 2 \
-  "glyphwright: --compare-hinting needs FreeType, which the Windows command does not use: GDI draws with the font's own hinting only, so there is nothing to compare" \
+  "glyphwright: --compare-hinting needs FreeType, which the Windows command does not use: the comparison draws FreeType's light, auto and none beside the font's own hinting" \
   --font wqy-zenhei.ttc:0 --text A --preview compare.png --compare-hinting || status=1
 
 # A folder that Windows can make current, but whose file with its temporary name is too long.
@@ -268,7 +339,7 @@ if [ "$(cat "$long/status")" != 1 ] ||
   show_side "$long"
   status=1
 fi
-record "glyphwright.exe refuses BDF, PCF, a file GDI draws from another, FreeType's hinting, \
+record "glyphwright.exe refuses BDF, PCF, a file GDI draws from another, FreeType's own hinting, \
 paths beyond MAX_PATH" $status
 
 # ---- The console: UTF-8 when redirected, UTF-16 on a console, the bar only there ---------------
