@@ -135,6 +135,32 @@ for size in 12 16 32; do
     --hinting font --quiet || status=1
 done
 record "a two-font stack (DejaVu Sans Mono, WenQuanYi Zen Hei) equals the Linux command's" $status
+
+# A glyph finished by hand survives the next export on Windows too: the file the Linux command
+# wrote, with 温's top row inked from edge to edge in a text editor, in front of the face, while
+# the firmware gains 设置. Both sides write the same file, and it keeps the edited row.
+status=0
+hand=$command_work/hand-finished
+case_folder "$hand/windows"
+case_folder "$hand/linux"
+(cd "$hand/linux" && "$cli" --font wqy-zenhei.ttc:0 --text "温度" --name Menu --hinting font \
+  --quiet) || status=1
+edited_row=$(grep -a -A1 'acFontHZMenu_16_cec2\[' "$hand/linux/Menu_16.c" | tail -n 1)
+sed -i "/acFontHZMenu_16_cec2\[/{n;s/.*/XXXXXXXX,XXXXXXXX,/}" "$hand/linux/Menu_16.c"
+cp "$hand/linux/Menu_16.c" "$hand/windows/Menu_16.c"
+if [ "$edited_row" = "XXXXXXXX,XXXXXXXX," ] || [ -z "$edited_row" ]; then
+  echo "  FAIL: the row to edit is already inked or missing: '$edited_row'"
+  status=1
+fi
+same_file hand-finished Menu_16.c --font Menu_16.c --font wqy-zenhei.ttc:0 --text "温度设置" \
+  --name Menu --hinting font --quiet || status=1
+if [ "$(grep -a -A1 'acFontHZMenu_16_cec2\[' "$hand/windows/Menu_16.c" | tail -n 1)" != \
+  "XXXXXXXX,XXXXXXXX," ] || ! grep -aq 'acFontHZMenu_16_d6c3\[' "$hand/windows/Menu_16.c"; then
+  echo "  FAIL: glyphwright.exe lost the edited row of 温 or did not draw 置"
+  status=1
+fi
+record "a glyph edited in a generated file survives glyphwright.exe's next export with a new text" \
+  $status
 for size in 12 16 32; do
   run_both "stack-all-$size" --font DejaVuSansMono.ttf --font wqy-zenhei.ttc:0 --size "$size" \
     --hinting font --quiet
