@@ -197,6 +197,24 @@ TEST(PixelFitTest, BarsJoinedInTheOutlineMayTakeNeighbouringRows) {
   EXPECT_GE(inked[3] - inked[2], 2) << cell.Picture();
 }
 
+// A bar whose halves step by about half a pixel where a stem crosses it, as outlines often draw
+// one, is one stroke in two pieces: it comes out one pixel tall, whichever row its pieces fall on.
+TEST(PixelFitTest, ABarSteppedAtACrossingStaysOnePixelTall) {
+  struct Case {
+    double top, step;
+  };
+  for (const Case& c : {Case{5.0, 0.45}, Case{5.5, 0.45}, Case{5.0, -0.45}}) {
+    const Cell cell = Fit(Painter(12, 12)
+                              .Rect(1.0, c.top, 6.0, c.top + 0.6)
+                              .Rect(6.0, c.top + c.step, 11.0, c.top + c.step + 0.6)
+                              .Rect(5.5, 1.0, 6.5, 11.0),
+                          12, 12);
+    int rows = 0;
+    for (int y = 0; y < 12; ++y) rows += cell.RowInk(y) > 1;
+    EXPECT_EQ(rows, 1) << "top " << c.top << ", step " << c.step << cell.Picture();
+  }
+}
+
 // Stems from a third of a pixel to nearly two pixels wide become one pixel wide, crossed by a bar.
 TEST(PixelFitTest, StemsOfAnyWidthBecomeOnePixelWide) {
   for (const double width : {0.35, 0.9, 1.3, 1.85}) {

@@ -2,6 +2,7 @@
 // owner and group kept, a folder that takes no new file refused before anything is drawn, hard
 // links parted, and a replacement that fails at the end reported with the old file kept. Through
 // the engine's file target and through the command.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,15 +30,17 @@ using test::WriteFile;
 constexpr uid_t kNobody = 65534;
 const std::string kOld = "/* the older file */\n";
 
-// Runs `body` in a child process as an unprivileged user (root ignores folder permissions) and
-// tells apart what happened there.
+// Runs `body` in a child process as an unprivileged user (root ignores folder permissions), a
+// member of `groups` besides its own, and tells apart what happened there.
 enum class ChildEnd { kAsExpected, kUnexpected, kCouldNotDropRoot, kSignal };
 constexpr int kDropFailed = 90;
 
-ChildEnd AsUnprivileged(const std::function<bool()>& body) {
+ChildEnd AsUnprivileged(const std::function<bool()>& body, const std::vector<gid_t>& groups = {}) {
   const pid_t child = fork();
   if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kDropFailed);
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(kNobody) != 0 ||
+        setuid(kNobody) != 0)
+      _exit(kDropFailed);
     _exit(body() ? 0 : 1);
   }
   int status = 0;
@@ -101,11 +104,18 @@ TEST_F(FileReplacementTest, TheOldFilesModeOwnerAndGroupAreKept) {
     mode_t mode;
     uid_t owner;
     gid_t group;
-  } cases[] = {{0640, getuid(), getgid()}, {0604, kNobody, kNobody}, {0664, getuid(), kNobody}};
+  } cases[] = {{0640, getuid(), getgid()},
+               {0604, kNobody, kNobody},
+               {0664, getuid(), kNobody},
+               // The set-ID and sticky bits are the mode's too.
+               {04755, kNobody, kNobody},
+               {02750, getuid(), kNobody},
+               {01644, getuid(), getgid()}};
   for (const auto& c : cases) {
     WriteFile(path, kOld);
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    // The owner first: changing it clears the set-ID bits.
     ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     ASSERT_TRUE(ExportTo(path));
     struct stat after;
     ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -114,6 +124,27 @@ TEST_F(FileReplacementTest, TheOldFilesModeOwnerAndGroupAreKept) {
     EXPECT_EQ(after.st_gid, c.group) << std::oct << c.mode;
     EXPECT_NE(ReadFile(path), kOld);
   }
+}
+
+// A process that may not give the new file the old one's owner still gives it the old group when
+// it is a member of that group.
+TEST_F(FileReplacementTest, AMemberOfTheOldFilesGroupKeepsTheGroupWithoutTheOwner) {
+  constexpr gid_t kShared = 4242;  // none of the unprivileged user's own groups
+  const fs::path folder = root_ / "shared";
+  fs::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  const fs::path path = folder / "Font.c";
+  WriteFile(path, kOld);
+  ASSERT_EQ(chown(path.c_str(), getuid(), kShared), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  EXPECT_EQ(AsUnprivileged([&] { return ExportTo(path); }, {kShared}), ChildEnd::kAsExpected);
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(ReadFile(path), kOld);
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_gid, kShared);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
 }
 
 // The temporary file must lie beside the file it replaces; in a folder that takes no new file the

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -460,6 +461,28 @@ TEST_F(GlyphwrightTest, TheOutputFolderAndTheNameShapeThePath) {
   EXPECT_NE(run.out.find((fs::canonical(dir_ / "out") / "My_Font_1_16.c").string()),
             std::string::npos)
       << run.out;
+}
+
+// Regenerating a file leaves it untouched, time stamp included, only when it holds the same bytes:
+// a file of the same size with other bytes (one pixel edited by hand) is replaced.
+TEST_F(GlyphwrightTest, OnlyAFileWithTheSameBytesIsLeftUntouched) {
+  const std::vector<std::string> arguments = {"--font", tiny_, "--size", "8",
+                                              "--text", "A啊", "--quiet"};
+  ASSERT_EQ(Run(arguments).status, 0);
+  const fs::path path = dir_ / "Tiny_8.c";
+  const std::string exported = ReadAll(path);
+  std::string edited = exported;
+  const std::size_t pixel = edited.find("__X_____,");
+  ASSERT_NE(pixel, std::string::npos);
+  edited[pixel] = 'X';
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const std::string& before : {exported, edited}) {
+    std::ofstream(path, std::ios::binary) << before;
+    fs::last_write_time(path, old);
+    ASSERT_EQ(Run(arguments).status, 0);
+    EXPECT_EQ(ReadAll(path), exported);
+    EXPECT_EQ(fs::last_write_time(path) == old, before == exported);
+  }
 }
 
 // Text files: anything up to 16 MiB is read (a NUL in it is listed, not an end), a larger or

@@ -104,6 +104,41 @@ TEST_F(FontStackTest, ALatinFontInFrontOfACjkFaceSharesOneBaseline) {
   }
 }
 
+// The cell height the command says it wrote.
+std::string CellHeightSaid(const std::string& out) {
+  const std::size_t at = out.find("cell height ");
+  return at == std::string::npos ? "no cell height in:\n" + out
+                                 : out.substr(at, out.find(')', at) - at);
+}
+
+// A font behind another that draws every code draws nothing, and leaves the cell to the font that
+// draws: the file is the one that font makes alone, byte for byte.
+TEST_F(FontStackTest, AFontThatDrawsNothingLeavesTheCellAlone) {
+  const struct {
+    const char* drawing;
+    const char* behind;
+    const char* text;
+  } cases[] = {{kMono, kUKai, "ABC"}, {kUKai, kMono, "AB温"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.drawing) + " in front of " + c.behind);
+    const fs::path stacked = folder_.path() / "stacked", alone = folder_.path() / "alone";
+    fs::create_directories(stacked);
+    fs::create_directories(alone);
+    const CommandOutcome run =
+        RunGlyphwright(folder_.path(), {"--font", c.drawing, "--font", c.behind, "--text", c.text,
+                                        "--name", "Cell", "--output-dir", stacked.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(" drew 0 glyph(s)"), std::string::npos) << run.err;
+    const CommandOutcome own = RunGlyphwright(
+        folder_.path(),
+        {"--font", c.drawing, "--text", c.text, "--name", "Cell", "--output-dir", alone.string()});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(CellHeightSaid(run.out), CellHeightSaid(own.out));
+    EXPECT_TRUE(ReadFile(stacked / "Cell_16.c") == ReadFile(alone / "Cell_16.c"))
+        << "the stack's file differs from the one its drawing font makes alone";
+  }
+}
+
 TEST_F(FontStackTest, HandFixedBitmapGlyphsInFrontAndCodesNoFontHas) {
   const std::string tiny = WriteTinyBdf();
   const CommandOutcome run =

@@ -269,6 +269,53 @@ TEST_F(PreviewTest, AGbkExportPreviewsItsCharactersOutsideGb2312) {
   EXPECT_EQ(Difference(Expected({{Cell{box.rows, box.width}, TinyCell(0x41)}}, 8, 1), picture), "");
 }
 
+// The sheet of every exported glyph: sixteen boxes to a line, each 3 pixels in from its box's
+// corner, a code label 5 pixels high, 2 pixels of paper, then every stored pixel of the glyph as
+// the file holds it (ink black, the rest of its rows light grey), scale x scale.
+TEST_F(PreviewTest, TheSheetShowsEveryStoredPixelOfEachGlyphUnderItsLabel) {
+  // Sixteen codes and more, so that the sheet has a second line; the tiny font draws 4 of them.
+  const std::string text = "A啊g!一二三四五六七八九十百千万";
+  for (const int scale : {1, 2, 3}) {
+    const test::CommandOutcome run = test::RunGlyphwright(
+        dir_.path(), {"--font", tiny_, "--size", "8", "--text", text, "--preview", "sheet.png",
+                      "--preview-scale", std::to_string(scale), "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Gray sheet;
+    std::string error;
+    ASSERT_TRUE(ReadGray(dir_.path() / "sheet.png", &sheet, &error)) << error;
+    GeneratedFont font;
+    ASSERT_TRUE(font.Read((dir_.path() / "Tiny_8.c").string(), "Tiny_8", &error)) << error;
+    // The file holds its glyphs in ascending code order, as the sheet shows them.
+    std::vector<const DriverGlyph*> glyphs;
+    for (unsigned code = 0; code <= 0xFFFF; ++code)
+      if (const DriverGlyph* glyph = font.Find(code)) glyphs.push_back(glyph);
+    ASSERT_GT(glyphs.size(), 16u);
+    const int boxWidth = sheet.width / 16;
+    const int boxHeight = sheet.height / static_cast<int>((glyphs.size() + 15) / 16);
+    int differences = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      const DriverGlyph& glyph = *glyphs[i];
+      const int left = static_cast<int>(i % 16) * boxWidth + 3;
+      const int top = static_cast<int>(i / 16) * boxHeight + 3 + 5 + 2;
+      // One pixel of paper beyond each side of the stored rows, which the glyph must not cover.
+      for (int y = 0; y < static_cast<int>(font.ySize()) * scale; ++y) {
+        for (int x = -1; x <= static_cast<int>(glyph.bytesPerLine) * 8 * scale; ++x) {
+          const bool stored = x >= 0 && x < static_cast<int>(glyph.bytesPerLine) * 8 * scale;
+          const std::uint8_t expected = !stored                           ? 255
+                                        : glyph.Ink(x / scale, y / scale) ? kPreviewInk
+                                                                          : 225;
+          const std::uint8_t drawn =
+              sheet.pixels[static_cast<std::size_t>(top + y) * sheet.width + left + x];
+          if (drawn != expected && ++differences <= 3)
+            ADD_FAILURE() << "scale " << scale << ", glyph " << i << ": pixel (" << x << ", " << y
+                          << ") of its rows is " << int(drawn) << ", expected " << int(expected);
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << "scale " << scale;
+  }
+}
+
 TEST_F(PreviewTest, ABrokenFileIsAnErrorNotACrash) {
   const fs::path file = Export({"--text", "A啊g"});
   const std::string good = test::ReadFile(file);
