@@ -15,11 +15,11 @@ namespace gw::cli {
 
 namespace {
 
-constexpr int kColumns = 16;
-constexpr int kPadding = 3;
-constexpr int kLabelHeight = 5;
+constexpr int kColumns = kSheetColumns;
+constexpr int kPadding = kSheetPadding;
+constexpr int kLabelHeight = kSheetLabelHeight;
 constexpr std::uint8_t kPaper = kPreviewPaper;
-constexpr std::uint8_t kCell = 225;  // the glyph's stored extent
+constexpr std::uint8_t kCell = kSheetCell;  // the glyph's stored extent
 constexpr std::uint8_t kInk = kPreviewInk;
 constexpr std::uint8_t kLabel = kPreviewLabel;
 
@@ -101,7 +101,8 @@ bool DrawPreview(const std::vector<FileGlyph>& glyphs, int scale, GrayPicture* p
   // Small fonts are drawn twice as large so that single pixels stay visible.
   if (scale == 0) scale = maxRows <= 24 ? 2 : 1;
   const int boxWidth = std::max(static_cast<int>(maxWidth) * scale, 15) + 2 * kPadding;
-  const int boxHeight = kLabelHeight + 2 + static_cast<int>(maxRows) * scale + 2 * kPadding;
+  const int boxHeight =
+      kLabelHeight + kSheetLabelGap + static_cast<int>(maxRows) * scale + 2 * kPadding;
   const int lines = std::max<int>(1, (static_cast<int>(glyphs.size()) + kColumns - 1) / kColumns);
   Sheet sheet;
   sheet.width = boxWidth * kColumns;
@@ -112,7 +113,7 @@ bool DrawPreview(const std::vector<FileGlyph>& glyphs, int scale, GrayPicture* p
     const int left = static_cast<int>(i % kColumns) * boxWidth + kPadding;
     const int top = static_cast<int>(i / kColumns) * boxHeight + kPadding;
     DrawLabel(sheet, left, top, glyphs[i].code);
-    const int glyphTop = top + kLabelHeight + 2;
+    const int glyphTop = top + kLabelHeight + kSheetLabelGap;
     for (std::size_t y = 0; y < glyphs[i].rows.size(); ++y) {
       const std::string& row = glyphs[i].rows[y];
       for (std::size_t x = 0; x < row.size(); ++x) {

@@ -27,6 +27,15 @@ struct GrayPicture {
 // The glyph records of a generated file, in file order.
 bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error);
+// The sheet's layout: kSheetColumns boxes to a line, each glyph kSheetPadding pixels in from its
+// box's corner under a code label kSheetLabelHeight high and kSheetLabelGap of paper, its stored
+// rows in kSheetCell where they hold no ink.
+inline constexpr int kSheetColumns = 16;
+inline constexpr int kSheetPadding = 3;
+inline constexpr int kSheetLabelHeight = 5;
+inline constexpr int kSheetLabelGap = 2;
+inline constexpr std::uint8_t kSheetCell = 225;
+
 // Sixteen glyphs to a line, each under its code in hex; scale 0 chooses the enlargement.
 bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
                   std::string* error);

@@ -290,20 +290,22 @@ TEST_F(PreviewTest, TheSheetShowsEveryStoredPixelOfEachGlyphUnderItsLabel) {
     for (unsigned code = 0; code <= 0xFFFF; ++code)
       if (const DriverGlyph* glyph = font.Find(code)) glyphs.push_back(glyph);
     ASSERT_GT(glyphs.size(), 16u);
-    const int boxWidth = sheet.width / 16;
-    const int boxHeight = sheet.height / static_cast<int>((glyphs.size() + 15) / 16);
+    const int boxWidth = sheet.width / kSheetColumns;
+    const int boxHeight =
+        sheet.height / static_cast<int>((glyphs.size() + kSheetColumns - 1) / kSheetColumns);
     int differences = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       const DriverGlyph& glyph = *glyphs[i];
-      const int left = static_cast<int>(i % 16) * boxWidth + 3;
-      const int top = static_cast<int>(i / 16) * boxHeight + 3 + 5 + 2;
+      const int left = static_cast<int>(i % kSheetColumns) * boxWidth + kSheetPadding;
+      const int top = static_cast<int>(i / kSheetColumns) * boxHeight + kSheetPadding +
+                      kSheetLabelHeight + kSheetLabelGap;
       // One pixel of paper beyond each side of the stored rows, which the glyph must not cover.
       for (int y = 0; y < static_cast<int>(font.ySize()) * scale; ++y) {
         for (int x = -1; x <= static_cast<int>(glyph.bytesPerLine) * 8 * scale; ++x) {
           const bool stored = x >= 0 && x < static_cast<int>(glyph.bytesPerLine) * 8 * scale;
-          const std::uint8_t expected = !stored                           ? 255
+          const std::uint8_t expected = !stored                           ? kPreviewPaper
                                         : glyph.Ink(x / scale, y / scale) ? kPreviewInk
-                                                                          : 225;
+                                                                          : kSheetCell;
           const std::uint8_t drawn =
               sheet.pixels[static_cast<std::size_t>(top + y) * sheet.width + left + x];
           if (drawn != expected && ++differences <= 3)
