@@ -43,6 +43,8 @@ struct Options {
   int previewScale = 0;  // 0: chosen by the picture's size
   std::optional<std::uint64_t> maxBytes;
   std::optional<std::string> depfile;
+  // The header the file's include line names; unset: the library's own "..\core\GUI.H".
+  std::optional<std::string> includeHeader;
   std::optional<Hinting> hinting;  // unset: the platform's measured default
   bool useStrikes = true;          // false: outlines draw even where a bitmap strike fits the size
   bool compareHinting = false;     // the preview shows every hinting mode, one panel each
