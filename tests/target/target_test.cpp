@@ -84,6 +84,20 @@ ProgramRun RunProgram(const std::vector<std::string>& command, int limitSeconds)
   return run;
 }
 
+// The first line where two outputs differ, with its number, or "" when they are the same.
+std::string FirstDifferentLine(const std::string& expected, const std::string& actual) {
+  std::istringstream left(expected), right(actual);
+  std::string a, b;
+  for (int number = 1;; ++number) {
+    const bool more = static_cast<bool>(std::getline(left, a));
+    if (more != static_cast<bool>(std::getline(right, b)) || (more && a != b)) {
+      return "line " + std::to_string(number) + ": \"" + (more ? b : "") + "\", expected \"" +
+             (more ? a : "") + "\"";
+    }
+    if (!more) return "";
+  }
+}
+
 // The board's run of an image, once per test program.
 const ProgramRun& OnBoard(const std::string& image) {
   static std::map<std::string, ProgramRun> runs;
@@ -222,7 +236,8 @@ TEST(TargetTest, TheBoardPrintsWhatTheHostBuildPrints) {
   ASSERT_EQ(board.status, 0) << board.err;
   const ProgramRun host = RunProgram({(kImages / "host" / "firmware").string()}, kRunSeconds);
   ASSERT_EQ(host.status, 0) << host.err;
-  EXPECT_EQ(board.out, host.out);
+  EXPECT_EQ(FirstDifferentLine(host.out, board.out), "");
+  EXPECT_EQ(board.out.size(), host.out.size());
   EXPECT_EQ(board.err, host.err);
 }
 
@@ -245,7 +260,7 @@ TEST(TargetTest, TheBoardDrawsEveryTextAsTheCommandsPreviewDoes) {
         << image.folder;
     EXPECT_EQ(again.run.err.find("marked boxes"), std::string::npos) << again.run.err;
     ASSERT_EQ(again.error, "");
-    EXPECT_EQ(Difference(PictureOf(screen), again.preview), "") << image.folder;
+    EXPECT_EQ(Difference(again.preview, PictureOf(screen)), "") << image.folder;
   }
 }
 
@@ -257,6 +272,7 @@ TEST(TargetTest, TheFontLiesInFlash) {
     // "address flags section size name", the flags padded with blanks: read from the right.
     std::istringstream lines(table.out);
     std::size_t placed = 0;
+    std::vector<std::string> misplaced;
     for (std::string line; std::getline(lines, line);) {
       std::vector<std::string> words;
       std::istringstream split(line);
@@ -265,10 +281,12 @@ TEST(TargetTest, TheFontLiesInFlash) {
       const std::string& section = words[words.size() - 3];
       const unsigned long address = std::stoul(words.front(), nullptr, 16);
       const unsigned long size = std::stoul(words[words.size() - 2], nullptr, 16);
-      EXPECT_EQ(section, ".rodata") << words.back();
-      EXPECT_LE(address + size, kFlashEnd) << words.back();
+      if (section != ".rodata" || address + size > kFlashEnd)
+        misplaced.push_back(words.back() + " in " + section + " at " + words.front());
       ++placed;
     }
+    EXPECT_EQ(misplaced.size(), 0u)
+        << image.folder << ", the first: " << (misplaced.empty() ? "" : misplaced.front());
     // Every symbol of the font's object reached the image and was looked at.
     const std::size_t compiled = FontSymbolsOfObject(image).size();
     EXPECT_GT(compiled, 0u);
