@@ -5,12 +5,16 @@
 #                        [SIZE <px> | CELL_HEIGHT <px>]
 #                        [TEXT_FROM <file-or-folder>...] [TEXT <text>] [ASCII]
 #                        [CHARSET gb2312|gbk] [HINTING light|font|auto|none|pixel-fit]
+#                        [INCLUDE_HEADER <header>]
 #                        [OPTIONS <more glyphwright arguments>...])
 #
 # Writes <name>_<px>.c (descriptor GUI_FontHZ_<name>_<px>) into the target's binary folder when
 # the target builds, and adds it to the target's sources. Call it in the folder that defines the
 # target: only there does CMake attach the generating rule to the target. Relative paths are read
 # from the calling CMakeLists' folder. <px> is SIZE (or CELL_HEIGHT), 16 when neither is given.
+#
+# INCLUDE_HEADER names the header the file includes (#include "<header>"), one the target's
+# include path finds; without it the file includes "..\core\GUI.H", the library's Windows layout.
 #
 # NAME holds letters, digits and '_' only: the command turns any other character into '_', and the
 # file name must be known here for the rule's output. NAME_<px> is 48 characters at most.
@@ -104,6 +108,11 @@ function(_glyphwright_check_arguments target)
   if(DEFINED GW_CHARSET AND NOT GW_CHARSET MATCHES "^(gb2312|gbk)$")
     message(FATAL_ERROR "glyphwright_add_font: CHARSET must be gb2312 or gbk")
   endif()
+  if(DEFINED GW_INCLUDE_HEADER AND GW_INCLUDE_HEADER MATCHES "^$|[\"\n\r\t]|\\\\$")
+    message(FATAL_ERROR "glyphwright_add_font: INCLUDE_HEADER \"${GW_INCLUDE_HEADER}\" must name "
+                        "a header that can stand between the quotes of the file's #include line: "
+                        "not empty, no double quote or line break, no backslash at the end")
+  endif()
   foreach(option IN LISTS GW_OPTIONS)
     if(option MATCHES "^--(name|size|cell-height|output-dir|depfile|help|version)(=|$)")
       message(FATAL_ERROR "glyphwright_add_font: --${CMAKE_MATCH_1} in OPTIONS would change the "
@@ -147,13 +156,20 @@ function(_glyphwright_font_and_text_arguments out_arguments out_depends)
   if(DEFINED GW_HINTING)
     list(APPEND arguments --hinting "${GW_HINTING}")
   endif()
+  if(DEFINED GW_INCLUDE_HEADER)
+    list(APPEND arguments --include-header "${GW_INCLUDE_HEADER}")
+  endif()
   set(${out_arguments} "${arguments}" PARENT_SCOPE)
   set(${out_depends} "${depends}" PARENT_SCOPE)
 endfunction()
 
 function(glyphwright_add_font target)
-  cmake_parse_arguments(PARSE_ARGV 1 GW "ASCII" "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING"
+  cmake_parse_arguments(PARSE_ARGV 1 GW "ASCII"
+                        "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING;INCLUDE_HEADER"
                         "FACE;FONT;TEXT_FROM;OPTIONS")
+  if("INCLUDE_HEADER" IN_LIST ARGN AND NOT DEFINED GW_INCLUDE_HEADER)
+    set(GW_INCLUDE_HEADER "")  # given empty, which the checks refuse rather than drop
+  endif()
   if(GW_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "glyphwright_add_font: unexpected arguments ${GW_UNPARSED_ARGUMENTS}")
   endif()

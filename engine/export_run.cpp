@@ -41,7 +41,7 @@ RunOutcome RenderGlyphs() {
 
 RunOutcome WriteSections(int renderedCount) {
   WriteLine(BannerText(g_outputPath, g_fontName));
-  WriteLine(IncludeBlockText(g_fontName));
+  WriteLine(IncludeBlockText(g_fontName, g_includeHeader));
   g_host->SetProgressRange(renderedCount);
   if (const RunOutcome outcome = RenderGlyphs(); outcome != RunOutcome::kComplete) return outcome;
   switch (WriteCharInfoTable()) {

@@ -1,10 +1,13 @@
 // Storage of the process-wide export values.
 #include "export_state.h"
 
+#include "file_framing.h"
+
 namespace gw {
 
 std::string g_fontName;
 std::string g_outputPath;
+std::string g_includeHeader = kLibraryHeader;
 int g_cellHeight = kInitialCellHeight;
 GlyphSurface* g_surface = nullptr;
 ExportHost* g_host = nullptr;

@@ -15,6 +15,8 @@ inline constexpr int kInitialCellHeight = 12;
 extern std::string g_fontName;
 // File an export run writes, e.g. SimSun_16.c.
 extern std::string g_outputPath;
+// Header the file's include line names; the library's own unless a front end chose another.
+extern std::string g_includeHeader;
 // Height of the most recently rendered code; the descriptor carries it.
 extern int g_cellHeight;
 // Set by the front end for as long as it can draw and report.

@@ -18,8 +18,8 @@ std::string BannerText(const std::string& outputPath, const std::string& fontNam
          "*/\n";
 }
 
-std::string IncludeBlockText(const std::string& fontName) {
-  return "#include \"..\\core\\GUI.H\" \n"
+std::string IncludeBlockText(const std::string& fontName, const std::string& header) {
+  return "#include \"" + header + "\" \n" +
          "#ifndef GUI_FLASH \n"
          "\t#define GUI_FLASH \n"
          "#endif \n"

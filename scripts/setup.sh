@@ -2,7 +2,8 @@
 # Installs what Glyphwright needs on Debian 12 (as root); skips what is there.
 #   bash scripts/setup.sh          what building the command and exporting with it needs
 #   bash scripts/setup.sh --tests  also what the tests need: more compilers, GoogleTest, MinGW-w64,
-#                                  Wine, Xvfb, packaging tools and the locales of the dialog tests
+#                                  Wine, Xvfb, packaging tools, the locales of the dialog tests, and
+#                                  the ARM toolchain and QEMU that run the example on a Cortex-M3
 set -euo pipefail
 
 # The command: a compiler, CMake, FreeType, fontconfig, zlib, and the free faces it draws with.
@@ -17,6 +18,7 @@ tests=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb x11-utils xdotool imagemagick locales
+  gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
 )
 
 packages=("${main_job[@]}")

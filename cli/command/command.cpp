@@ -386,6 +386,7 @@ int RunCommand(const Options& options) {
   ConsoleHost host(options.quiet);
   g_host = &host;
   g_surface = &stack;
+  if (options.includeHeader) g_includeHeader = *options.includeHeader;
   ArgumentField field(nameGbk);
   bool exported = PrepareFontName(field, options.lfHeight);
   FlashCost cost;

@@ -68,6 +68,19 @@ constexpr std::pair<const char*, CharsetOption> kCharsets[] = {{"gb2312", Charse
 constexpr std::pair<const char*, SourceEncodingOption> kEncodings[] = {
     {"utf-8", SourceEncodingOption::kUtf8}, {"gbk", SourceEncodingOption::kGbk}};
 
+// Why a header name cannot go between the quotes of the file's #include line, or null when it
+// can: a value that could close the quotes or the line would write code into the generated file.
+const char* IncludeHeaderFault(const std::string& name) {
+  if (name.find('"') != std::string::npos) return "cannot hold a double quote";
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return "cannot hold a line break or other control character";
+  }
+  // Before the closing quote a backslash reads as an escaped quote to clang.
+  if (name.back() == '\\') return "cannot end in a backslash";
+  return nullptr;
+}
+
 // The checks that look at the options together once every argument is read.
 bool CheckCombination(const Options& options, std::string* error) {
   if (options.text && options.textFile) return *error = "give either --text or --text-file", false;
@@ -99,6 +112,7 @@ const char* UsageText() {
          "                   [--ascii] [--charset gb2312|gbk] [--output-dir DIR]\n"
          "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
          "                   [--max-bytes N] [--depfile FILE] [--bdf FILE]\n"
+         "                   [--include-header NAME]\n"
          "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
          "                   [--quiet] [--verbose] [--version]\n"
          "\n"
@@ -151,6 +165,8 @@ const char* UsageText() {
          "                      32-bit target's flash\n"
          "  --depfile FILE      write a Make dependency file: the output and what it was made of\n"
          "  --bdf FILE          also write the exported glyphs as a BDF font\n"
+         "  --include-header NAME  the header the file includes, as #include \"NAME\" (default:\n"
+         "                      ..\\core\\GUI.H, where the library keeps it on Windows)\n"
          "  --quiet             no progress bar and no summary\n"
          "  --verbose           also show the copyright line of each font used\n"
          "  --version           show the version\n"
@@ -270,6 +286,14 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
     } else if (option == "--bdf") {
       if (!value(false)) return false;
       options->bdf = text;
+    } else if (option == "--include-header") {
+      if (!value(false)) return false;
+      if (const char* fault = IncludeHeaderFault(text)) {
+        return *error = std::string("--include-header ") + fault +
+                        ": it goes between the quotes of the file's #include line",
+               false;
+      }
+      options->includeHeader = text;
     } else if (option == "--hinting") {
       Hinting hinting{};
       if (!choice(kHintings, &hinting, "font, light, auto, none or pixel-fit")) return false;

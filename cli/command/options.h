@@ -44,6 +44,8 @@ struct Options {
   std::optional<std::uint64_t> maxBytes;
   std::optional<std::string> depfile;
   std::optional<std::string> bdf;  // the exported glyphs also written as a BDF font
+  // The header the file's include line names; unset: the library's own "..\core\GUI.H".
+  std::optional<std::string> includeHeader;
   std::optional<Hinting> hinting;  // unset: the platform's measured default
   bool useStrikes = true;          // false: outlines draw even where a bitmap strike fits the size
   bool compareHinting = false;     // the preview shows every hinting mode, one panel each

@@ -198,14 +198,19 @@ bool ObjectSymbolSizes32(const std::string& cFile, std::map<std::string, unsigne
   Workspace work;
   if (!work.Prepare(cText, error)) return false;
   const fs::path object = work.root() / "font-i686.o";
-  const fs::path symbols = work.root() / "symbols.txt";
   const fs::path log = work.root() / "log.txt";
-  if (!Run(std::string(GW_CCHECK_CLANG) + " --target=i686-linux-gnu " + kFlags + " -c " +
-               Quote(work.root() / "src" / "font.c") + " -o " + Quote(object),
-           log, error) ||
-      !Run("nm -S " + Quote(object), symbols, error)) {
-    return false;
-  }
+  return Run(std::string(GW_CCHECK_CLANG) + " --target=i686-linux-gnu " + kFlags + " -c " +
+                 Quote(work.root() / "src" / "font.c") + " -o " + Quote(object),
+             log, error) &&
+         SymbolSizes("nm", object.string(), sizes, error);
+}
+
+bool SymbolSizes(const std::string& nm, const std::string& objectFile,
+                 std::map<std::string, unsigned long>* sizes, std::string* error) {
+  Workspace work;
+  if (work.root().empty()) return *error = "cannot make a scratch folder", false;
+  const fs::path symbols = work.root() / "symbols.txt";
+  if (!Run(nm + " -S " + Quote(objectFile), symbols, error)) return false;
   std::string listing;
   ReadFile(symbols, &listing);
   // "address size type name" for every defined symbol; undefined ones have no size.

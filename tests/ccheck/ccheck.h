@@ -39,4 +39,9 @@ bool CompileAndWalk(const std::string& cFile, const std::string& fontName,
 bool ObjectSymbolSizes32(const std::string& cFile, std::map<std::string, unsigned long>* sizes,
                          std::string* error);
 
+// The size of every data symbol an object file defines, by name, as the given nm reads them
+// (nm -S). False with a description of the fault otherwise.
+bool SymbolSizes(const std::string& nm, const std::string& objectFile,
+                 std::map<std::string, unsigned long>* sizes, std::string* error);
+
 }  // namespace gw::ccheck

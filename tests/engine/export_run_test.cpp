@@ -108,6 +108,23 @@ TEST_F(ExportRunTest, FileStartsWithBannerAndIncludeBlock) {
   EXPECT_NE(file.find("*/\n\n" + include), std::string::npos);
 }
 
+// A front end may name the header its users' builds find; only the include line changes.
+TEST_F(ExportRunTest, TheIncludeLineNamesTheHeaderTheFrontEndChose) {
+  UseNames("SimSun_16");
+  SetCharsFromText("A");
+  MemoryTarget original;
+  ASSERT_TRUE(RunExport(original));
+  for (const std::string header : {"GUI.H", "lib/gui types.h", "..\\core\\GUI.H"}) {
+    g_includeHeader = header;
+    MemoryTarget target;
+    ASSERT_TRUE(RunExport(target));
+    std::string expected = original.bytes;
+    const std::string line = "#include \"..\\core\\GUI.H\" \n";
+    expected.replace(expected.find(line), line.size(), "#include \"" + header + "\" \n");
+    EXPECT_EQ(target.bytes, expected) << header;
+  }
+}
+
 TEST_F(ExportRunTest, NothingRenderableIsRefusedWithoutOpeningAFile) {
   for (const char* text : {"", "\xAA\xA1", "\xF8\xA1\xFE\xFE", "\r\n"}) {
     ClearAll();

@@ -59,6 +59,11 @@ refused "a cell height of no pixels" "CELL_HEIGHT must be a whole number from 1 
   'glyphwright_add_font(fonts NAME Menu CELL_HEIGHT 0)'
 refused "an unknown charset" "CHARSET must be gb2312 or gbk" \
   'glyphwright_add_font(fonts NAME Menu CHARSET big5)'
+refused "an include header that would break the include line" \
+  'INCLUDE_HEADER "gui".h" must name a header that can stand between the quotes' \
+  'glyphwright_add_font(fonts NAME Menu INCLUDE_HEADER "gui\".h")'
+refused "an empty include header" 'INCLUDE_HEADER "" must name a header' \
+  'glyphwright_add_font(fonts NAME Menu INCLUDE_HEADER "")'
 refused "an option that moves the output" "--output-dir in OPTIONS would change the file" \
   'glyphwright_add_font(fonts NAME Menu OPTIONS --ascii --output-dir=elsewhere)'
 refused "an option that renames the output" "--name in OPTIONS would change the file" \

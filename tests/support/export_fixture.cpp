@@ -3,6 +3,7 @@
 
 #include "code_selection.h"
 #include "export_state.h"
+#include "file_framing.h"
 #include "line_writer.h"
 
 namespace gw::test {
@@ -31,6 +32,7 @@ void ExportFixture::TearDown() {
   g_host = nullptr;
   g_fontName.clear();
   g_outputPath.clear();
+  g_includeHeader = kLibraryHeader;
   g_charset = Charset::kGb2312;
 }
 

@@ -1,5 +1,6 @@
-/* Shows every text of the firmware through the font the build exported, as bitmaps on stdout;
- * ends with status 1 when a code of any text is missing from the font. */
+/* Shows every text of the firmware through the font the build exported: each is drawn into the
+ * frame buffer and its pixels printed on stdout (over semihosting on the board). Ends with status 1
+ * when a code of any text is missing from the font. */
 #include <stdio.h>
 
 #include "GUI.H"
@@ -11,6 +12,9 @@
 #endif
 
 extern GUI_FLASH const GUI_FONT FIRMWARE_FONT;
+
+#define NAME_OF(symbol) #symbol
+#define QUOTED(symbol) NAME_OF(symbol)
 
 /* The string's bytes in hex: the terminal need not read GBK to tell the texts apart. */
 static void PrintHeading(const char *table, unsigned index, const char *text) {
@@ -29,7 +33,8 @@ static int ShowTable(const char *table, const char *const *texts, unsigned count
     missing = PrintTextBitmap(&FIRMWARE_FONT, texts[i], stdout, stderr);
     if (missing != 0) {
       fprintf(stderr, "%s[%u]: %s\n", table, i,
-              missing < 0 ? "not a GBK string" : "codes missing from the font");
+              missing < 0 ? "not a GBK string, or larger than the screen"
+                          : "codes missing from the font");
       ++faults;
     }
   }
@@ -37,8 +42,11 @@ static int ShowTable(const char *table, const char *const *texts, unsigned count
 }
 
 int main(void) {
-  const int faults = ShowTable("menu", kMenuItems, kMenuItemCount) +
-                     ShowTable("status", kStatusTexts, kStatusTextCount);
+  int faults;
+  printf("font %s: YSize %u, YDist %u\n", QUOTED(FIRMWARE_FONT), (unsigned)FIRMWARE_FONT.YSize,
+         (unsigned)FIRMWARE_FONT.YDist);
+  faults = ShowTable("menu", kMenuItems, kMenuItemCount) +
+           ShowTable("status", kStatusTexts, kStatusTextCount);
   if (faults != 0) {
     fprintf(stderr, "%d text(s) cannot be drawn with the font\n", faults);
     return 1;

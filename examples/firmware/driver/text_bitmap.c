@@ -3,8 +3,9 @@
  * not below it; the entry's rows are drawn and the pen advances by XDist. */
 #include "text_bitmap.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <stddef.h>
+
+#include "frame_buffer.h"
 
 /* The next code of a GBK string and its length in bytes; 0 when the bytes are no GBK code. */
 static size_t NextCode(const unsigned char *text, unsigned *code) {
@@ -33,24 +34,24 @@ static int IsInk(const GUI_CHARINFO *info, unsigned x, unsigned y) {
   return (row[x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
-/* Walks the string once to size the bitmap and once more to draw into it (pixels != 0). */
-static int Walk(const GUI_FONT *font, const unsigned char *text, char *pixels, size_t width,
-                size_t *extent, FILE *err) {
-  size_t pen = 0, used;
+/* Walks the string once to measure it (draw == 0) and once more to draw it into the frame. */
+static int Walk(const GUI_FONT *font, const unsigned char *text, int draw, unsigned *extent,
+                FILE *err) {
+  unsigned pen = 0, code, x, y;
+  size_t used;
   int missing = 0;
-  unsigned code, x, y;
   *extent = 0;
   for (; *text != 0; text += used) {
     const GUI_CHARINFO *info;
     if ((used = NextCode(text, &code)) == 0) return -1;
     if ((info = FindCharInfo(font, code)) == 0) {
-      if (pixels == 0) fprintf(err, "code 0x%04x is missing from the font\n", code);
+      if (!draw) fprintf(err, "code 0x%04x is missing from the font\n", code);
       ++missing;
       continue;
     }
-    for (y = 0; pixels != 0 && y < font->YSize && info->BytesPerLine > 0; ++y) {
+    for (y = 0; draw && y < font->YSize && info->BytesPerLine > 0; ++y) {
       for (x = 0; x < info->XSize; ++x) {
-        if (IsInk(info, x, y)) pixels[y * width + pen + x] = 'X';
+        if (IsInk(info, x, y)) SetFramePixel(pen + x, y);
       }
     }
     if (pen + info->XSize > *extent) *extent = pen + info->XSize;
@@ -62,14 +63,16 @@ static int Walk(const GUI_FONT *font, const unsigned char *text, char *pixels, s
 
 int PrintTextBitmap(const GUI_FONT *font, const char *gbkText, FILE *out, FILE *err) {
   const unsigned char *text = (const unsigned char *)gbkText;
-  size_t width = 0, y;
-  char *pixels;
-  const int missing = Walk(font, text, 0, 0, &width, err);
+  unsigned width = 0;
+  const int missing = Walk(font, text, 0, &width, err);
   if (missing < 0) return -1;
-  if ((pixels = malloc(width * font->YSize + 1)) == 0) return -1;
-  memset(pixels, '_', width * font->YSize);
-  Walk(font, text, pixels, width, &width, err);
-  for (y = 0; y < font->YSize; ++y) fprintf(out, "%.*s\n", (int)width, pixels + y * width);
-  free(pixels);
+  if (width > FRAME_WIDTH || font->YSize > FRAME_HEIGHT) {
+    fprintf(err, "the text is %u x %u pixels, larger than the %u x %u screen\n", width,
+            (unsigned)font->YSize, FRAME_WIDTH, FRAME_HEIGHT);
+    return -1;
+  }
+  ClearFrame();
+  Walk(font, text, 1, &width, err);
+  PrintFrame(width, font->YSize, out);
   return missing;
 }

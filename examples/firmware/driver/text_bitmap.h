@@ -6,9 +6,10 @@
 
 #include "GUI.H"
 
-/* Prints the string's bitmap to out, YSize rows of 'X' (ink) and '_', one column per pixel, and
- * names each code the font lacks on err. Returns the number of codes missing from the font, or
- * -1 when the string is not GBK or the bitmap cannot be drawn. */
+/* Draws the string into the frame buffer at its top-left corner and prints the pixels it covers,
+ * YSize rows of 'X' (ink) and '_', one column per pixel; names each code the font lacks on err.
+ * Returns the number of codes missing from the font, or -1 when the string is not GBK or does not
+ * fit the frame. */
 int PrintTextBitmap(const GUI_FONT *font, const char *gbkText, FILE *out, FILE *err);
 
 #endif /* TEXT_BITMAP_H */

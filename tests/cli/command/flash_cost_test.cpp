@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "ccheck.h"
 #include "command_runner.h"
+#include "flash_figures.h"
 #include "test_files.h"
 #include "tiny_bdf.h"
 
@@ -15,41 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PrintedCost {
-  unsigned long bitmaps = 0, table = 0, ranges = 0, descriptor = 0, total = 0;
-};
-
-bool ParseCost(const std::string& out, PrintedCost* cost) {
-  static const std::regex line(
-      "flash on a 32-bit target: bitmaps ([0-9]+) bytes, character table ([0-9]+) \\([0-9]+ "
-      "entries\\), ranges ([0-9]+) \\([0-9]+\\), descriptor ([0-9]+); total ([0-9]+) bytes");
-  std::smatch match;
-  if (!std::regex_search(out, match, line)) return false;
-  *cost = {std::stoul(match[1]), std::stoul(match[2]), std::stoul(match[3]), std::stoul(match[4]),
-           std::stoul(match[5])};
-  return true;
-}
-
 // The object's sizes, summed the way the printed figures group them.
-PrintedCost CompiledCost(const fs::path& cFile, const std::string& fontName) {
+FlashFigures CompiledCost(const fs::path& cFile, const std::string& fontName) {
   std::map<std::string, unsigned long> sizes;
   std::string error;
   EXPECT_TRUE(ccheck::ObjectSymbolSizes32(cFile.string(), &sizes, &error)) << error;
-  PrintedCost cost;
-  for (const auto& [name, size] : sizes) {
-    if (name.rfind("acFontHZ" + fontName + "_", 0) == 0) {
-      cost.bitmaps += size;
-    } else if (name == "GUI_FontHZ" + fontName + "_CharInfo") {
-      cost.table += size;
-    } else if (name.rfind("GUI_FontHZ" + fontName + "_Prop", 0) == 0) {
-      cost.ranges += size;
-    } else if (name == "GUI_FontHZ_" + fontName) {
-      cost.descriptor += size;
-    } else {
-      ADD_FAILURE() << "unexpected symbol " << name;
-    }
-  }
-  cost.total = cost.bitmaps + cost.table + cost.ranges + cost.descriptor;
+  std::vector<std::string> others;
+  const FlashFigures cost = CostOfSymbols(sizes, fontName, &others);
+  for (const std::string& name : others) ADD_FAILURE() << "unexpected symbol " << name;
   return cost;
 }
 
@@ -117,9 +90,9 @@ TEST_F(FlashCostTest, PrintedFiguresEqualTheObjectSizesOfA32BitTarget) {
     if (c.fontName == "Zero_16") {
       EXPECT_NE(ReadFile(folder_.path() / "Zero_16.c").find("{ 0, 0, 0, "), std::string::npos);
     }
-    PrintedCost printed;
-    ASSERT_TRUE(ParseCost(run.out, &printed)) << run.out;
-    const PrintedCost compiled = CompiledCost(folder_.path() / (c.fontName + ".c"), c.fontName);
+    FlashFigures printed;
+    ASSERT_TRUE(ParsePrintedCost(run.out, &printed)) << run.out;
+    const FlashFigures compiled = CompiledCost(folder_.path() / (c.fontName + ".c"), c.fontName);
     EXPECT_EQ(printed.bitmaps, compiled.bitmaps) << c.fontName;
     EXPECT_EQ(printed.table, compiled.table) << c.fontName;
     EXPECT_EQ(printed.ranges, compiled.ranges) << c.fontName;
@@ -132,8 +105,8 @@ TEST_F(FlashCostTest, ABudgetTheExportWouldOverrunRefusesItAndKeepsTheOldFile) {
   const std::vector<std::string> export_ = {"--font", tiny_, "--text", "A啊g", "--name", "Tiny"};
   const CommandOutcome measured = RunGlyphwright(folder_.path(), export_);
   ASSERT_EQ(measured.status, 0) << measured.err;
-  PrintedCost cost;
-  ASSERT_TRUE(ParseCost(measured.out, &cost)) << measured.out;
+  FlashFigures cost;
+  ASSERT_TRUE(ParsePrintedCost(measured.out, &cost)) << measured.out;
   const fs::path file = folder_.path() / "Tiny_16.c";
   WriteFile(file, "the older file\n");
 

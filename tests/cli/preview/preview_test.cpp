@@ -13,6 +13,7 @@
 #include "ccheck.h"
 #include "command_runner.h"
 #include "generated_font.h"
+#include "gray_png.h"
 #include "png_writer.h"
 #include "test_files.h"
 #include "tiny_bdf.h"
@@ -22,40 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Gray {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-bool ReadGray(const fs::path& path, Gray* picture, std::string* error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return *error = image.message, false;
-  image.format = PNG_FORMAT_GRAY;
-  picture->width = static_cast<int>(image.width);
-  picture->height = static_cast<int>(image.height);
-  picture->pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr))
-    return *error = image.message, false;
-  return true;
-}
-
-// The first pixel where two pictures differ, or "" when they are the same.
-std::string Difference(const Gray& expected, const Gray& actual) {
-  if (expected.width != actual.width || expected.height != actual.height) {
-    return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
-           ", expected " + std::to_string(expected.width) + "x" + std::to_string(expected.height);
-  }
-  for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
-    if (expected.pixels[i] != actual.pixels[i]) {
-      return "pixel (" + std::to_string(i % expected.width) + ", " +
-             std::to_string(i / expected.width) + ") is " + std::to_string(actual.pixels[i]) +
-             ", expected " + std::to_string(expected.pixels[i]);
-    }
-  }
-  return "";
-}
+using test::Difference;
+using test::Gray;
+using test::ReadGray;
 
 // What one character draws: rows of 'X' (ink), 'M' (the missing mark) and '_', and the advance.
 struct Cell {
