@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "build_step.h"
@@ -146,7 +147,12 @@ void ReportFonts(const StackSurface& stack, const Options& options) {
     Say(options, members[i]->FamilyName() + " at " + members[i]->SizeDescription() + " drew " +
                      std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
   }
-  if (const auto& missing = stack.missingCodes(); !missing.empty()) {
+  // DEL has no glyph in most fonts, and no text draws it.
+  std::vector<unsigned> missing;
+  for (const unsigned code : stack.missingCodes()) {
+    if (code != 0x7F) missing.push_back(code);
+  }
+  if (!missing.empty()) {
     Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
          (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
          " and show " + (members.size() > 1 ? members.front()->FamilyName() + "'s" : "its") +
@@ -297,9 +303,53 @@ int WriteHintingComparison(const Options& options, const std::string& picture,
   return kExported;
 }
 
+// The list of what was left out, written whole or not at all.
+int WriteReport(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  std::error_code error;
+  {
+    std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(PathFromUtf8(temporary), error);
+      return Fail("cannot write the report '" + path + "'");
+    }
+  }
+  std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(path), error);
+  if (error) {
+    std::filesystem::remove(PathFromUtf8(temporary), error);
+    return Fail("cannot write the report '" + path + "'");
+  }
+  return kExported;
+}
+
+// A --name the file and identifiers can't be formed from is bad usage, found before any work.
+int CheckName(const Options& options) {
+  if (!options.name) return kExported;
+  std::string gbk;
+  if (!Utf8ToGbk(*options.name, &gbk)) {
+    return Fail("the name \"" + *options.name + "\" has characters GBK cannot hold", kBadUsage);
+  }
+  ConsoleHost host(true);
+  g_host = &host;
+  ArgumentField field(gbk);
+  const bool named = PrepareFontName(field, options.lfHeight);
+  g_host = nullptr;
+  g_fontName.clear();
+  g_outputPath.clear();
+  if (named) return kExported;
+  return Fail(
+      "--name must hold letters, digits and '_' (other characters become '_'), no Chinese, and "
+      "with '_' and the size at most " +
+          std::to_string(kMaxFontNameLength) + " characters",
+      kBadUsage);
+}
+
 }  // namespace
 
 int RunCommand(const Options& options) {
+  if (const int status = CheckName(options); status != kExported) return status;
   std::vector<std::string> previewLines;
   if (const int status = ReadPreviewLines(options, &previewLines); status != kExported) {
     return status;
@@ -322,6 +372,16 @@ int RunCommand(const Options& options) {
   if (selection.status != kExported) return Fail(selection.error, selection.status);
   for (const std::string& warning : selection.warnings) Warn(warning);
   if (!selection.sourceSummary.empty()) Say(options, selection.sourceSummary);
+  if (options.report) {
+    const int status = WriteReport(
+        *options.report, selection.leftOut.ReportText(options.charset == CharsetOption::kGbk));
+    if (status != kExported) return status;
+  }
+  if (options.strict && !selection.leftOut.empty()) {
+    return Fail("--strict: " + std::to_string(selection.leftOut.size()) +
+                " character(s) or byte sequence(s) of the texts are left out (listed above); "
+                "nothing written");
+  }
 
   // What the file is made of, absolute before the output folder becomes the current one.
   std::vector<std::string> inputs;
@@ -365,11 +425,13 @@ int RunCommand(const Options& options) {
                 std::to_string(*options.maxBytes) + " allows; nothing written");
   }
   std::string targetReason;
+  bool unchanged = false;
   if (exported) {
     // The run's own output, so that a user who stops it leaves no temporary file in the folder.
     const auto target = MakeOutputTarget(g_outputPath);
     exported = RunExport(*target);
     targetReason = target->FailureReason();
+    unchanged = target->LeftUnchanged();
   }
   host.EndProgressLine();
   g_surface = nullptr;
@@ -391,9 +453,8 @@ int RunCommand(const Options& options) {
   ReportFonts(stack, options);
   ReportRights(stack, options);
   if (!options.quiet) {
-    WriteOut("成功导出!: 导出GBK码.C文件成功!\n");
-    WriteOut("glyphwright: wrote " + written + " (font " + g_fontName + ", " +
-             std::to_string(cost.glyphs) + " glyphs, cell height " +
+    WriteOut(std::string("glyphwright: ") + (unchanged ? "unchanged " : "wrote ") + written +
+             " (font " + g_fontName + ", " + std::to_string(cost.glyphs) + " glyphs, cell height " +
              std::to_string(stack.cellHeight()) + ")\n");
     WriteOut("glyphwright: " + FlashCostText(cost) + "\n");
   }

@@ -1,5 +1,6 @@
 // Characters taken from a firmware's own sources through the command: exactly what its literals
-// and translations hold, from GBK and UTF-8 files alike, and clear refusals for bad paths.
+// and translations hold, from GBK and UTF-8 files alike, and clear refusals for bad paths and, when
+// asked, for text left out.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -77,11 +78,14 @@ TEST_F(TextFromTest, BadPathsAndFilesAreRefusedAndNothingIsWritten) {
   } cases[] = {
       {{"--text-from", (sources_.path() / "missing").string()}, 1, "missing"},
       {{"--text-from", (sources_.path() / "blob.bin").string()}, 1, "blob.bin"},
-      {{"--text-from", (sources_.path() / "latin1.c").string()},
+      // Text that is no character fails the export only when asked to, naming its place.
+      {{"--text-from", (sources_.path() / "latin1.c").string(), "--strict"},
        1,
-       "latin1.c is neither UTF-8 nor GBK (first bad byte at offset"},
+       "0xE9 (" + (sources_.path() / "latin1.c").string() + ":1)"},
       {{"--text-from", (sources_.path() / "empty").string()}, 1, "没有可导出的字符!"},
-      {{"--text-from", src.string(), "--source-encoding", "utf-8"}, 1, "dialog_gbk.h"},
+      {{"--text-from", src.string(), "--source-encoding", "utf-8", "--strict"},
+       1,
+       "dialog_gbk.h:1)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"--font", kZenHei, "--name", "Bad"};
