@@ -81,7 +81,7 @@ std::vector<std::string> RulePatterns(const std::vector<EncodingRule>& rules) {
   return patterns;
 }
 
-// Encodings of two or four bytes a character hold NUL bytes in any text.
+// Text in an encoding of two or four bytes a character holds NUL bytes.
 bool IsWideEncoding(const std::string& name) {
   std::string folded;
   for (const char c : name) {

@@ -108,5 +108,31 @@ TEST_F(TextFromTest, AnUnterminatedLiteralIsReadToTheEndOfItsLineAndNamed) {
             (std::set<unsigned>{0xBFAA, 0xCABC, 0xBDE1, 0xCAF8}));
 }
 
+// The number after a phrase in a text ("read 7774 source file(s): 98 distinct character(s)").
+std::size_t NumberAfter(const std::string& text, const std::string& phrase) {
+  const std::size_t at = text.find(phrase);
+  return at == std::string::npos ? 0 : std::stoul(text.substr(at + phrase.size()));
+}
+
+// A real tree nobody here wrote: the walk over /usr/include finishes, the file is written, and
+// every character the walk found is either in the file or in the report.
+TEST_F(TextFromTest, AWalkOverUsrIncludeLeavesOutOnlyWhatItReports) {
+  if (!fs::is_directory("/usr/include")) GTEST_SKIP() << "no /usr/include";
+  const fs::path report = out_.path() / "left_out.txt";
+  const CommandOutcome run =
+      RunGlyphwright(out_.path(), {"--font", kZenHei, "--text-from", "/usr/include", "--name",
+                                   "Inc", "--report", report.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t found = NumberAfter(run.err, " source file(s): ");
+  const std::size_t exported = NumberAfter(run.out, "(font Inc_16, ");
+  const std::string listed = ReadFile(report);
+  std::size_t reported = 0;
+  for (std::size_t at = 0; (at = listed.find("\nU+", at)) != std::string::npos; ++at) ++reported;
+  EXPECT_GT(NumberAfter(run.err, "glyphwright: read "), 1000u) << run.err;
+  EXPECT_GT(exported, 90u) << run.out;
+  EXPECT_EQ(found, exported + reported) << run.err << listed;
+  EXPECT_EQ(CodesOf(out_.path() / "Inc_16.c", "Inc_16").size(), exported);
+}
+
 }  // namespace
 }  // namespace gw::test
