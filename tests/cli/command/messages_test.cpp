@@ -18,7 +18,6 @@ namespace {
 using test::CommandOutcome;
 using test::RunGlyphwright;
 
-const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 struct Parsed {
   bool ok = false;
