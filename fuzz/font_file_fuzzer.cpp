@@ -18,6 +18,7 @@
 #include "code_selection.h"
 #include "export_run.h"
 #include "freetype_surface.h"
+#include "options.h"
 #include "fuzz_support.h"
 #include "output_folder.h"
 #include "walk_check.h"
