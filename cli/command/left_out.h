@@ -12,7 +12,7 @@ namespace gw::cli {
 enum class LeftOutWhy {
   kNoGbkCode,       // GBK has no code for the character
   kOutsideGb2312,   // GBK has one, GB2312 (the charset asked for) not
-  kOutsideCharset,  // a control character, or a single byte no text shows
+  kOutsideCharset,  // a control, the euro sign's single byte, or a code the charset leaves out
   kUndecodable,     // bytes of text that are no character in their file's encoding
 };
 
