@@ -42,12 +42,12 @@ class TextMaker {
   std::mt19937 random_;
 };
 
-// A character written as byte escapes, in the file's own encoding, as firmware often holds.
-std::string Escaped(const std::string& gbk, bool utf8) {
-  std::string bytes = gbk, out;
-  if (utf8) gw::cli::GbkToUtf8(gbk, &bytes);
+// A character written as byte escapes of GBK, the charset the target reads, as firmware often
+// holds them whatever its files' encoding.
+std::string Escaped(const std::string& gbk) {
+  std::string out;
   char hex[8];
-  for (const char c : bytes) {
+  for (const char c : gbk) {
     std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
     out += hex;
   }
@@ -55,7 +55,7 @@ std::string Escaped(const std::string& gbk, bool utf8) {
 }
 
 // One module of a menu-driven firmware, in GBK (converted afterwards for UTF-8 files).
-std::string Module(TextMaker& make, int number, std::size_t target, bool utf8) {
+std::string Module(TextMaker& make, int number, std::size_t target) {
   std::string c = "/* " + make.Chinese(12) + " module " + std::to_string(number) + "\n * " +
                   make.Chinese(30) + "\n */\n#include \"menu.h\"\n#include <stdio.h>\n\n";
   for (int f = 0; c.size() < target; ++f) {
@@ -65,7 +65,7 @@ std::string Module(TextMaker& make, int number, std::size_t target, bool utf8) {
     for (int i = make.Pick(3, 10); i > 0; --i) {
       c += "    \"" + make.Chinese(make.Pick(2, 8)) + "\", /* " + make.Word() + " */\n";
     }
-    c += "    \"" + Escaped(make.Chinese(2), utf8) + "\" \"" + make.Chinese(1) +
+    c += "    \"" + Escaped(make.Chinese(2)) + "\" \"" + make.Chinese(1) +
          "\",\n    \"OK\\n\",\n};\n\n";
     c += "int Show" + name + "(int " + make.Word() + ", char* out) {\n  /* " +
          make.Chinese(make.Pick(8, 40)) + " */\n  if (" + make.Word() + " == 'q') return " +
@@ -84,7 +84,7 @@ int Make(const fs::path& dir, double megabytes) {
     const bool gbk = number % 2 == 1;
     const fs::path folder = dir / (gbk ? "gbk" : "utf8") / ("module" + std::to_string(number / 40));
     fs::create_directories(folder);
-    std::string text = Module(make, number, make.Pick(4000, 40000), !gbk);
+    std::string text = Module(make, number, make.Pick(4000, 40000));
     if (!gbk && !gw::cli::GbkToUtf8(text, &text)) return std::fprintf(stderr, "iconv failed\n"), 1;
     const fs::path path = folder / ((gbk ? "screen_" : "menu_") + std::to_string(number) + ".c");
     std::ofstream(path, std::ios::binary) << text;
@@ -101,7 +101,9 @@ int Scan(const fs::path& dir, int runs) {
   gw::cli::SourceText text;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    text = gw::cli::ReadSourceText({{dir.string()}, {}, {}, gw::cli::SourceEncoding::kDetect}, gbk);
+    gw::cli::SourceRequest request;
+    request.paths = {dir.string()};
+    text = gw::cli::ReadSourceText(request, gbk);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!text.ok) return std::fprintf(stderr, "%s\n", text.error.c_str()), 1;

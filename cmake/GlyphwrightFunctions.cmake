@@ -6,6 +6,7 @@
 #                        [TEXT_FROM <file-or-folder>...] [TEXT <text>] [ASCII]
 #                        [CHARSET gb2312|gbk] [HINTING light|font|auto|none|pixel-fit]
 #                        [INCLUDE_HEADER <header>]
+#                        [STRICT] [REPORT <file>]
 #                        [OPTIONS <more glyphwright arguments>...])
 #
 # Writes <name>_<px>.c (descriptor GUI_FontHZ_<name>_<px>) into the target's binary folder when
@@ -18,6 +19,11 @@
 #
 # NAME holds letters, digits and '_' only: the command turns any other character into '_', and the
 # file name must be known here for the rule's output. NAME_<px> is 48 characters at most.
+#
+# STRICT fails the build when any character of the texts is left out (the charset lacks it, or its
+# bytes are no text in their file's encoding), writing nothing. REPORT writes the list of what was
+# left out, with every file:line:column it comes from; a relative path is taken in the target's
+# binary folder.
 #
 # The export reruns when the command, a font file or a text file it read changes (its dependency
 # file), when a file given to TEXT_FROM changes, and when an entry is added to, removed from or
@@ -159,13 +165,16 @@ function(_glyphwright_font_and_text_arguments out_arguments out_depends)
   if(DEFINED GW_INCLUDE_HEADER)
     list(APPEND arguments --include-header "${GW_INCLUDE_HEADER}")
   endif()
+  if(GW_STRICT)
+    list(APPEND arguments --strict)
+  endif()
   set(${out_arguments} "${arguments}" PARENT_SCOPE)
   set(${out_depends} "${depends}" PARENT_SCOPE)
 endfunction()
 
 function(glyphwright_add_font target)
-  cmake_parse_arguments(PARSE_ARGV 1 GW "ASCII"
-                        "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING;INCLUDE_HEADER"
+  cmake_parse_arguments(PARSE_ARGV 1 GW "ASCII;STRICT"
+                        "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING;INCLUDE_HEADER;REPORT"
                         "FACE;FONT;TEXT_FROM;OPTIONS")
   if("INCLUDE_HEADER" IN_LIST ARGN AND NOT DEFINED GW_INCLUDE_HEADER)
     set(GW_INCLUDE_HEADER "")  # given empty, which the checks refuse rather than drop
@@ -206,6 +215,13 @@ function(glyphwright_add_font target)
     set(depfile_arguments DEPFILE "${output}.d")
     list(APPEND arguments --depfile "${output}.d")
   endif()
+  set(report_arguments "")
+  if(DEFINED GW_REPORT)
+    set(report "${GW_REPORT}")
+    cmake_path(ABSOLUTE_PATH report BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+    list(APPEND arguments --report "${report}")
+    set(report_arguments BYPRODUCTS "${report}")
+  endif()
   add_custom_command(
     OUTPUT "${output}"
     COMMAND Glyphwright::glyphwright ${arguments} ${GW_OPTIONS}
@@ -213,6 +229,7 @@ function(glyphwright_add_font target)
     ${mark_made}
     DEPENDS ${depends}
     ${depfile_arguments}
+    ${report_arguments}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     COMMENT "Exporting font ${font_name}.c with glyphwright"
     VERBATIM)

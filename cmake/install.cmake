@@ -35,6 +35,8 @@ if(GW_GZIP)
     DEPENDS ${GW_MAN_PAGE}
     COMMENT "Compressing the manual page" VERBATIM)
   add_custom_target(gw_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/package/glyphwright.1.gz)
+  # `cmake --install` installs it: a build of the command alone (scripts/run.sh) must make it too.
+  add_dependencies(glyphwright gw_man_page)
   install(FILES ${CMAKE_BINARY_DIR}/package/glyphwright.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()

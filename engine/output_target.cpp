@@ -121,6 +121,7 @@ bool AtomicFileTarget::Commit() {
   std::error_code error;
   // An unchanged file stays as it was, time stamp included, so nothing built from it rebuilds.
   const bool unchanged = flushed && closed && SameContent(replacedPath_, temporaryPath_);
+  unchanged_ = unchanged;
   const bool replaced =
       flushed && closed && !unchanged && replacement_->Replace(temporaryPath_, replacedPath_);
   if (!unchanged && !replaced)

@@ -19,6 +19,8 @@ class OutputTarget {
   // Why Open or Commit failed, in a line for the user (English); empty when there is nothing to
   // add.
   virtual std::string FailureReason() const { return {}; }
+  // After a Commit: whether the path already held every byte, so the file was left as it was.
+  virtual bool LeftUnchanged() const { return false; }
 };
 
 // The platform's part of replacing a file with a finished new one.
@@ -56,6 +58,7 @@ class AtomicFileTarget : public OutputTarget {
   bool Commit() override;
   void Abandon() override;
   std::string FailureReason() const override { return reason_; }
+  bool LeftUnchanged() const override { return unchanged_; }
 
   const std::string& temporaryPath() const { return temporaryPath_; }
   // The file that is replaced: the path, or where its links lead.
@@ -68,6 +71,7 @@ class AtomicFileTarget : public OutputTarget {
   std::string reason_;
   FileReplacement* replacement_;
   std::FILE* file_ = nullptr;
+  bool unchanged_ = false;
 };
 
 // The file a path names once its symbolic links are followed (the path itself when it is none),

@@ -48,10 +48,12 @@ std::vector<Bytes> TypedGbkSeeds() {
   };
 }
 
-// Case byte, then the bytes (source_text_fuzzer). Case: kind | encoding << 2 | shape << 4.
+// Case byte, settings byte, then the bytes (source_text_fuzzer). Case: kind | encoding << 2 |
+// shape << 4; settings: other encoding | UTF-8 execution charset << 2 | traced << 3.
 std::vector<Bytes> SourceSeeds() {
-  const auto scan = [](unsigned kind, unsigned encoding, unsigned shape, const Bytes& bytes) {
-    return Byte(kind | encoding << 2 | shape << 4) + bytes;
+  const auto scan = [](unsigned kind, unsigned encoding, unsigned shape, const Bytes& bytes,
+                       unsigned settings = 0) {
+    return Byte(kind | encoding << 2 | shape << 4) + Byte(settings) + bytes;
   };
   const Bytes c =
       "#include \"menu.h\"\n#error \"\xE9\x94\x99\"\nconst char* a = \"\xE6\xB8\xA9\xE5\xBA\xA6\"; "
@@ -84,6 +86,26 @@ std::vector<Bytes> SourceSeeds() {
       scan(0, 2, 2 | 4, "\xB0\xA1\xD6\xD0 '"),
       scan(1, 3, 2, "\xE8\xAE\xBE\xE7\xBD\xAE"),
       scan(2, 0, 2, "\xF0\x9F\x98\x80 {}[]:,"),
+      // Stray bytes in comments, a Latin-1 literal, escapes of either charset, binary data.
+      scan(0, 0, 0,
+           "/* \xA9 ProFont */\ns = \"\xCE\xC2\";\nb = \"\\xEB\\xFE\\x90\" \"MS\";\n"
+           "#define X \"\\x80\"\nt = \"caf\xE9\";\nu = \"\xE9\x95\x95\";\n",
+           8),
+      scan(0, 0, 1, "\xCE\xC2\xB6\xC8"),
+      scan(0, 0, 1, "\xE6\xB8\xA9", 4),
+      scan(0, 0, 1, "\xEB\xFE\x90"),
+      // UTF-16 with and without a mark, Big5 read as GBK and as Big5, GB18030.
+      scan(0, 0, 0, Bytes("\xFF\xFEs\0=\0\"\0\x29\x6e\"\0", 12), 8),
+      scan(0, 3, 0, Bytes("s\0=\0\"\0\x29\x6e\x00\xD8\"\0", 12), 0),
+      scan(3, 3, 0, Bytes("\x6e\x29\n\0", 4), 1),
+      scan(0, 0, 0, "s = \"USB\xB1\xD2\xB0\xCA\xA5\xA2\xB1\xD1\";"),
+      scan(0, 3, 2, "USB\xB1\xD2\xB0\xCA\xB3\x5C", 2),
+      scan(3, 3, 0, "\x94\x39\xFC\x36\xA2\xE3\xFF", 3),
+      // A fuzzy entry and plural forms.
+      scan(1, 0, 0,
+           "#, fuzzy\nmsgid \"a\"\nmsgstr \"\xE6\xA8\xA1\"\n\nmsgid \"b\"\nmsgid_plural \"bs\"\n"
+           "msgstr[0] \"\xE4\xB8\xAA\"\n",
+           8),
   };
 }
 
@@ -108,8 +130,20 @@ std::vector<Bytes> WalkSeeds() {
                     file(9, "\xE6\x96\x87\xE6\x9C\xAC") + file(30, literal) + Byte(2) + Byte(30) +
                     file(1, literal) + Byte(3) + file(15, "s = \"\xB0\xA1\";");
   const Bytes broken = file(0, literal) + file(2, "s = \"\xFF\";") + file(5, literal);
-  return {Byte(0x30) + tree,       Byte(0x30) + loops,      Byte(0x30 | 0x40) + odd,
-          Byte(0x30 | 0x80) + odd, Byte(0x30 | 4) + broken, Byte(0x30 | 8) + broken};
+  const Bytes encodings =
+      file(31, Bytes("\xFF\xFE\"\0\x29\x6e\"\0", 8)) + file(6, Bytes("\"\0\xa6\x5e\"\0", 6)) +
+      file(33, Bytes("\"\0\x29\x6e\"\0", 6)) + file(1, "s = \"\xCE\xC2\";") + Byte(2) + Byte(28) +
+      file(8, "s = \"\\x80\";") + file(32, "s = \"\xB0\xA1\";") + Byte(3) + Byte(2) + Byte(24) +
+      file(0, literal);
+  // Case byte (shape 3 and walk flags), settings byte (walk options), then the operations.
+  const auto walk = [](unsigned flags, unsigned settings, const Bytes& operations) {
+    return Byte(0x30 | flags) + Byte(settings) + operations;
+  };
+  return {walk(0, 0, tree),           walk(0, 0, loops),
+          walk(0x40, 0, odd),         walk(0x80, 0, odd),
+          walk(4, 0, broken),         walk(8, 0, broken),
+          walk(0, 0x10 | 0x20, tree), walk(0, 0x40 | 0x80, encodings),
+          walk(0, 4, encodings),      walk(0x80, 0, encodings)};
 }
 
 // Flags, slots of kind and length, then the bytes (font_stack_fuzzer).

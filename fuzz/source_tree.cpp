@@ -32,6 +32,7 @@ constexpr std::string_view kNames[] = {
     ".git",   ".h.c",  "CMakeCache.txt", "node_modules",
     "sub",    "lib",   "_build",         "CMakeFiles",
     "src",    "zz.cc", "xdir",           "u.H++",
+    "s.ino",  "t.tpp", "\xFF\xFE.h",
 };
 constexpr std::size_t kMaxDepth = 48;
 constexpr std::size_t kMaxOperations = 256;
@@ -82,8 +83,9 @@ bool HasSourceExtension(const std::string& name) {
   if (dot == std::string::npos) return false;
   std::string extension = name.substr(dot + 1);
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* known : {"c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp", "hxx", "h++", "inl",
-                            "ipp", "inc", "po", "pot", "json"}) {
+  for (const char* known : {"c",   "h",   "cc",   "cpp", "cxx", "c++", "cp",  "hh",  "hpp",
+                            "hxx", "h++", "inl",  "ipp", "inc", "tpp", "tcc", "txx", "ino",
+                            "pde", "ixx", "cppm", "cu",  "cuh", "mpp", "po",  "pot", "json"}) {
     if (extension == known) return true;
   }
   return false;
@@ -196,6 +198,28 @@ class TreeBuilder {
   fs::path lastFile_, lastPipe_;
 };
 
+// What --exclude names: 'x*' any file, 'src/*.c' those of the top folder src.
+bool Excluded(const std::string& name, const std::string& relative, const WalkSetup& setup) {
+  return (setup.excludeX && name.starts_with('x')) ||
+         (setup.excludeSrcC && relative.starts_with("src/") && relative.ends_with(".c") &&
+          relative.find('/', 4) == std::string::npos);
+}
+
+// The UTF-16 a text without a byte-order mark is in, when it has a NUL in every other byte.
+std::string Utf16Guess(const std::string& bytes) {
+  std::size_t even = 0, odd = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) (i % 2 ? odd : even) += bytes[i] == '\0';
+  if (bytes.size() % 2 != 0 || 4 * (even + odd) < bytes.size()) return {};
+  return even == 0 ? "utf-16le" : odd == 0 ? "utf-16be" : "";
+}
+
+// The encoding the walk is told for a file: the last rule whose pattern its name matches.
+std::string EncodingFor(const std::string& name, const WalkSetup& setup) {
+  if (setup.jsonUtf16 && name.ends_with(".json")) return "utf-16le";
+  if (setup.headersGbk && name.ends_with(".h")) return "gbk";
+  return setup.encoding;
+}
+
 // Walks the tree as the walker must, entry by entry.
 class ExpectedWalker {
  public:
@@ -203,7 +227,7 @@ class ExpectedWalker {
       : setup_(setup), scanner_(scanner) {}
 
   ExpectedWalk Run(const fs::path& root) {
-    Folder(root, root.string());
+    Folder(root, root.string(), "", false);
     std::sort(result_.characters.begin(), result_.characters.end());
     result_.characters.erase(std::unique(result_.characters.begin(), result_.characters.end()),
                              result_.characters.end());
@@ -211,14 +235,25 @@ class ExpectedWalker {
   }
 
  private:
-  bool SkipsFolder(const fs::path& folder, const std::string& name) const {
+  bool SkipsFolder(const fs::path& folder, const std::string& name,
+                   const std::string& relative) const {
     std::error_code error;
-    return name.starts_with('.') || IsBuildFolderName(name) ||
-           (setup_.excludeX && name.starts_with('x')) ||
-           fs::exists(folder / "CMakeCache.txt", error);
+    return name.starts_with('.') || IsBuildFolderName(name) || Excluded(name, relative, setup_) ||
+           (setup_.excludeSub && name == "sub") || fs::exists(folder / "CMakeCache.txt", error);
   }
 
-  bool Folder(const fs::path& folder, const std::string& shown) {
+  bool Takes(const std::string& name, const std::string& relative, bool included) const {
+    return TakesFile(name, relative, setup_) || (included && !Excluded(name, relative, setup_));
+  }
+
+  void Skip(const std::string& shown, const std::string& why) {
+    result_.notes.push_back(shown + ": skipped, " + why);
+    result_.skipped.push_back(shown + ": " + why);
+  }
+
+  // An included folder (its name matches --include) gives every file under it.
+  void Folder(const fs::path& folder, const std::string& shown, const std::string& relative,
+              bool included) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
@@ -227,39 +262,53 @@ class ExpectedWalker {
     for (const std::string& name : names) {
       const fs::path path = folder / name;
       const std::string inner = shown + "/" + name;
+      const std::string innerRelative = relative.empty() ? name : relative + "/" + name;
       const bool link = fs::is_symlink(fs::symlink_status(path, error));
       const fs::file_status target = fs::status(path, error);
       if (fs::is_directory(target)) {
-        if (!link && !SkipsFolder(path, name) && !Folder(path, inner)) return false;
+        if (!link && !SkipsFolder(path, name, innerRelative)) {
+          Folder(path, inner, innerRelative,
+                 included || (setup_.includeText && name.ends_with(".txt")));
+        }
       } else if (fs::is_regular_file(target)) {
-        if (TakesFile(name, setup_) && !File(path, inner)) return false;
-      } else if (link && !fs::exists(target) && TakesFile(name, setup_)) {
-        result_.notes.push_back(inner + ": skipped, a broken link");
+        if (Takes(name, innerRelative, included)) File(path, inner, name);
+      } else if (link && !fs::exists(target) && Takes(name, innerRelative, included)) {
+        Skip(inner, "a broken link");
       }
     }
-    return true;
   }
 
-  bool File(const fs::path& path, const std::string& shown) {
+  void File(const fs::path& path, const std::string& shown, const std::string& name) {
     const std::string bytes = ReadBytes(path);
-    if (bytes.find('\0') != std::string::npos) {
-      result_.notes.push_back(shown + ": skipped, binary (holds a NUL byte)");
-      return true;
+    const std::string encoding = EncodingFor(name, setup_);
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (!marked && !encoding.starts_with("utf-16") && bytes.find('\0') != std::string::npos) {
+      const std::string guess = Utf16Guess(bytes);
+      Skip(shown, "binary (holds a NUL byte)" +
+                      (guess.empty() ? std::string()
+                                     : "; it reads as " + guess +
+                                           " text without a byte-order mark: --source-encoding '" +
+                                           shown + "=" + guess + "' reads it"));
+      return;
     }
-    const cli::ScanResult scanned = scanner_.Scan(bytes, cli::KindOfFile(shown), setup_.encoding);
-    if (!scanned.decodable) {
-      result_.ok = false;
-      result_.failingFile = shown;
-      result_.failingOffset = scanned.badOffset;
-      return false;
-    }
+    const cli::ScanResult scanned =
+        scanner_.Scan(bytes, {cli::KindOfFile(shown), encoding, setup_.exec, nullptr});
     result_.files.push_back(shown);
     for (const cli::ScanNote& note : scanned.notes) {
       result_.notes.push_back(shown + ":" + std::to_string(note.line) + ": " + note.text);
     }
+    if (!scanned.binary.empty()) {
+      result_.notes.push_back(
+          shown + ":" + std::to_string(scanned.binary.front().line) +
+          ": escaped bytes that are no " +
+          (setup_.exec == cli::ExecCharset::kGbk ? "GBK" : "UTF-8") +
+          " text (binary data) give no characters: " + std::to_string(scanned.binary.size()) +
+          " run(s) in this file, the first here");
+    }
+    result_.undecodable += scanned.undecodable.size();
+    result_.binary += scanned.binary.size();
     result_.characters.insert(result_.characters.end(), scanned.characters.begin(),
                               scanned.characters.end());
-    return true;
   }
 
   const WalkSetup& setup_;
@@ -269,8 +318,8 @@ class ExpectedWalker {
 
 }  // namespace
 
-bool TakesFile(const std::string& name, const WalkSetup& setup) {
-  if (setup.excludeX && name.starts_with('x')) return false;
+bool TakesFile(const std::string& name, const std::string& relative, const WalkSetup& setup) {
+  if (Excluded(name, relative, setup)) return false;
   return setup.includeText ? name.ends_with(".txt") : HasSourceExtension(name);
 }
 
@@ -280,7 +329,7 @@ SourceTree::SourceTree(const fs::path& scratch)
       poison_(scratch / "poison"),
       outsideFile_(scratch / "shared.c") {
   fs::create_directories(poison_ / "sub");
-  // Neither UTF-8 nor GBK, in every kind a walk reads: a walk that gets here is refused.
+  // Neither UTF-8 nor GBK, in every kind a walk reads.
   for (const char* name : {"p.c", "q.json", "r.po", "s.txt", "sub/t.h"})
     WriteBytes(poison_ / name, "\"\xFF\xFE\"\n");
   fs::create_directory_symlink(root_, poison_ / "back");

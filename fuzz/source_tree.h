@@ -6,7 +6,7 @@
 // (the user put the link in the tree); a link to a folder is never followed, so no loop can hold
 // the walk and nothing outside the folder is reached through one. Pipes are never opened. Next to
 // the tree lies a folder of files no walk may read ("poison": bytes neither UTF-8 nor GBK), which
-// links in the tree lead to, so that a walk that leaves the tree is refused and named.
+// links in the tree lead to, so that a walk that leaves the tree names a file there.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +20,23 @@
 namespace gw::fuzz {
 
 struct WalkSetup {
-  cli::SourceEncoding encoding = cli::SourceEncoding::kDetect;
+  std::string encoding;  // every file's, or empty: detected
+  cli::ExecCharset exec = cli::ExecCharset::kGbk;
   bool excludeX = false;     // --exclude 'x*': files and folders whose names start with x
   bool includeText = false;  // --include '*.txt': only .txt files, read as plain text
+  bool excludeSub = false;   // --exclude 'sub/': folders named sub, at any depth
+  bool excludeSrcC = false;  // --exclude 'src/*.c': what the top folder src holds named *.c
+  bool headersGbk = false;   // --source-encoding '*.h=gbk'
+  bool jsonUtf16 = false;    // --source-encoding '*.json=utf-16le'
 };
 
 struct ExpectedWalk {
-  bool ok = true;
-  std::string failingFile;           // when !ok: the file the walk must stop at, as shown
-  std::size_t failingOffset = 0;     // and the first bad byte in it
   std::vector<std::string> files;    // read, in walk order, as shown
   std::vector<char32_t> characters;  // ascending
   std::vector<std::string> notes;    // as the walk words them, in walk order
+  std::vector<std::string> skipped;  // "path: why", in walk order
+  std::size_t undecodable = 0;       // pieces of text that are no character, over all files
+  std::size_t binary = 0;            // runs of binary data, over all files
 };
 
 class SourceTree {
@@ -52,8 +57,8 @@ class SourceTree {
   std::filesystem::path scratch_, root_, poison_, outsideFile_;
 };
 
-// Whether a walk reads a file of that name: a C/C++, gettext or JSON file by default, a .txt
-// file with includeText, never one --exclude names.
-bool TakesFile(const std::string& name, const WalkSetup& setup);
+// Whether a walk reads a file of that name and path from the root: a C/C++, gettext or JSON file
+// by default, a .txt file with includeText, never one --exclude names.
+bool TakesFile(const std::string& name, const std::string& relative, const WalkSetup& setup);
 
 }  // namespace gw::fuzz

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "bdf_writer.h"
@@ -150,7 +151,12 @@ void ReportFonts(const StackSurface& stack, const Options& options) {
     Say(options, members[i]->FamilyName() + " at " + members[i]->SizeDescription() + " drew " +
                      std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
   }
-  if (const auto& missing = stack.missingCodes(); !missing.empty()) {
+  // DEL has no glyph in most fonts, and no text draws it.
+  std::vector<unsigned> missing;
+  for (const unsigned code : stack.missingCodes()) {
+    if (code != 0x7F) missing.push_back(code);
+  }
+  if (!missing.empty()) {
     const FontMember& shown = stack.missingGlyphFont();
     Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
          (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
@@ -327,9 +333,53 @@ int WriteHintingComparison(const Options& options, const std::string& picture,
   return kExported;
 }
 
+// The list of what was left out, written whole or not at all.
+int WriteReport(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  std::error_code error;
+  {
+    std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(PathFromUtf8(temporary), error);
+      return Fail("cannot write the report '" + path + "'");
+    }
+  }
+  std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(path), error);
+  if (error) {
+    std::filesystem::remove(PathFromUtf8(temporary), error);
+    return Fail("cannot write the report '" + path + "'");
+  }
+  return kExported;
+}
+
+// A --name the file and identifiers can't be formed from is bad usage, found before any work.
+int CheckName(const Options& options) {
+  if (!options.name) return kExported;
+  std::string gbk;
+  if (!Utf8ToGbk(*options.name, &gbk)) {
+    return Fail("the name \"" + *options.name + "\" has characters GBK cannot hold", kBadUsage);
+  }
+  ConsoleHost host(true);
+  g_host = &host;
+  ArgumentField field(gbk);
+  const bool named = PrepareFontName(field, options.lfHeight);
+  g_host = nullptr;
+  g_fontName.clear();
+  g_outputPath.clear();
+  if (named) return kExported;
+  return Fail(
+      "--name must hold letters, digits and '_' (other characters become '_'), no Chinese, and "
+      "with '_' and the size at most " +
+          std::to_string(kMaxFontNameLength) + " characters",
+      kBadUsage);
+}
+
 }  // namespace
 
 int RunCommand(const Options& options) {
+  if (const int status = CheckName(options); status != kExported) return status;
   std::vector<std::string> previewLines;
   if (const int status = ReadPreviewLines(options, &previewLines); status != kExported) {
     return status;
@@ -352,6 +402,16 @@ int RunCommand(const Options& options) {
   if (selection.status != kExported) return Fail(selection.error, selection.status);
   for (const std::string& warning : selection.warnings) Warn(warning);
   if (!selection.sourceSummary.empty()) Say(options, selection.sourceSummary);
+  if (options.report) {
+    const int status = WriteReport(
+        *options.report, selection.leftOut.ReportText(options.charset == CharsetOption::kGbk));
+    if (status != kExported) return status;
+  }
+  if (options.strict && !selection.leftOut.empty()) {
+    return Fail("--strict: " + std::to_string(selection.leftOut.size()) +
+                " character(s) or byte sequence(s) of the texts are left out (listed above); "
+                "nothing written");
+  }
 
   // What the file is made of, absolute before the output folder becomes the current one.
   std::vector<std::string> inputs;
@@ -391,6 +451,7 @@ int RunCommand(const Options& options) {
   bool exported = PrepareFontName(field, options.lfHeight);
   FlashCost cost;
   std::string targetReason;
+  bool unchanged = false;
   if (exported) {
     const CostedExport run =
         ExportWithCost(options.maxBytes, [] { return MakeOutputTarget(g_outputPath); });
@@ -404,6 +465,7 @@ int RunCommand(const Options& options) {
     exported = run.outcome == CostedExport::Outcome::kExported;
     cost = run.cost;
     targetReason = run.targetReason;
+    unchanged = run.unchanged;
   }
   host.EndProgressLine();
   g_surface = nullptr;
@@ -425,9 +487,8 @@ int RunCommand(const Options& options) {
   ReportFonts(stack, options);
   ReportRights(stack, options);
   if (!options.quiet) {
-    WriteOut("成功导出!: 导出GBK码.C文件成功!\n");
-    WriteOut("glyphwright: wrote " + written + " (font " + g_fontName + ", " +
-             std::to_string(cost.glyphs) + " glyphs, cell height " +
+    WriteOut(std::string("glyphwright: ") + (unchanged ? "unchanged " : "wrote ") + written +
+             " (font " + g_fontName + ", " + std::to_string(cost.glyphs) + " glyphs, cell height " +
              std::to_string(stack.cellHeight()) + ")\n");
     WriteOut("glyphwright: " + FlashCostText(cost) + "\n");
   }

@@ -19,6 +19,7 @@ CostedExport ExportWithCost(std::optional<std::uint64_t> maxBytes,
   const auto target = makeTarget();
   const bool exported = RunExport(*target);
   result.targetReason = target->FailureReason();
+  result.unchanged = target->LeftUnchanged();
   if (!exported) return result;
   if (!maxBytes) result.cost = EstimateFlashCost();
   result.outcome = CostedExport::Outcome::kExported;

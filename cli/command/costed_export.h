@@ -17,6 +17,7 @@ struct CostedExport {
   Outcome outcome = Outcome::kFailed;
   FlashCost cost;
   std::string targetReason;  // why the output file failed, when it did
+  bool unchanged = false;    // the file at the path already held these bytes and was left as it was
 };
 
 // Exports the selection on the engine's surface and host into the target makeTarget gives. With a

@@ -1,10 +1,12 @@
 // Parses "--option VALUE" and "--option=VALUE" arguments into Options.
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "preview.h"
 
@@ -48,13 +50,75 @@ bool ParseByteCount(const std::string& text, std::uint64_t* bytes) {
   return *bytes > 0;
 }
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+// The words of a choice mean the same in any case: --charset GBK is --charset gbk.
 template <typename Enum, std::size_t N>
 bool ParseChoice(const std::string& text, const std::pair<const char*, Enum> (&choices)[N],
                  Enum* out) {
+  const std::string lower = LowerCase(text);
   for (const auto& [word, value] : choices) {
-    if (text == word) return *out = value, true;
+    if (lower == word) return *out = value, true;
   }
   return false;
+}
+
+// Every option, for the closest one to a mistyped name.
+constexpr const char* kOptionNames[] = {
+    "--help",          "--version",
+    "--quiet",         "--verbose",
+    "--ascii",         "--face",
+    "--font",          "--size",
+    "--cell-height",   "--name",
+    "--text",          "--text-file",
+    "--text-from",     "--include",
+    "--exclude",       "--source-encoding",
+    "--exec-charset",  "--charset",
+    "--output-dir",    "--preview",
+    "--preview-text",  "--preview-text-file",
+    "--preview-scale", "--max-bytes",
+    "--depfile",       "--hinting",
+    "--strikes",       "--compare-hinting",
+    "--report",        "--strict",
+    "--bdf",           "--include-header",
+};
+
+// Edits between two words, a swap of neighbours counting as one.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// An encoding for the files a pattern matches, "PATTERN=ENCODING"; the name never holds '='.
+bool ParseEncoding(const std::string& text, Options* options, std::string* error) {
+  const std::size_t equals = text.rfind('=');
+  const std::string name = equals == std::string::npos ? text : text.substr(equals + 1);
+  if (!IsKnownSourceEncoding(name)) {
+    *error = "--source-encoding: no encoding is called '" + name +
+             "' (names as iconv knows them: utf-8, gbk, big5, gb18030, utf-16le, shift_jis, ...)";
+    return false;
+  }
+  if (equals == std::string::npos) {
+    options->sourceEncoding = name;
+  } else if (equals == 0) {
+    return *error = "--source-encoding '" + text + "' has no pattern before the '='", false;
+  } else {
+    options->sourceEncodings.push_back({text.substr(0, equals), name});
+  }
+  return true;
 }
 
 constexpr std::pair<const char*, Hinting> kHintings[] = {{"font", Hinting::kFont},
@@ -65,8 +129,8 @@ constexpr std::pair<const char*, Hinting> kHintings[] = {{"font", Hinting::kFont
 constexpr std::pair<const char*, bool> kStrikes[] = {{"use", true}, {"ignore", false}};
 constexpr std::pair<const char*, CharsetOption> kCharsets[] = {{"gb2312", CharsetOption::kGb2312},
                                                                {"gbk", CharsetOption::kGbk}};
-constexpr std::pair<const char*, SourceEncodingOption> kEncodings[] = {
-    {"utf-8", SourceEncodingOption::kUtf8}, {"gbk", SourceEncodingOption::kGbk}};
+constexpr std::pair<const char*, ExecCharset> kExecCharsets[] = {
+    {"gbk", ExecCharset::kGbk}, {"utf-8", ExecCharset::kUtf8}, {"utf8", ExecCharset::kUtf8}};
 
 // Why a header name cannot go between the quotes of the file's #include line, or null when it
 // can: a value that could close the quotes or the line would write code into the generated file.
@@ -111,8 +175,9 @@ const char* UsageText() {
          "                   [--name NAME] [--text TEXT | --text-file FILE] [--text-from PATH]...\n"
          "                   [--ascii] [--charset gb2312|gbk] [--output-dir DIR]\n"
          "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
-         "                   [--max-bytes N] [--depfile FILE] [--bdf FILE]\n"
-         "                   [--include-header NAME]\n"
+         "                   [--source-encoding [PATTERN=]ENC]... [--exec-charset gbk|utf-8]\n"
+         "                   [--report FILE] [--strict] [--max-bytes N] [--depfile FILE]\n"
+         "                   [--bdf FILE] [--include-header NAME]\n"
          "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
          "                   [--quiet] [--verbose] [--version]\n"
          "\n"
@@ -143,10 +208,18 @@ const char* UsageText() {
          "  --text-from PATH    export the characters of a source file, or of every C/C++,\n"
          "                      gettext (.po) and JSON file in a folder: the texts of string and\n"
          "                      character literals, msgstr texts, JSON string values\n"
-         "  --include GLOB      in folders, read the files matching GLOB instead\n"
-         "  --exclude GLOB      in folders, leave out files and folders matching GLOB\n"
-         "  --source-encoding E utf-8 or gbk for every source file (default: UTF-8 when valid,\n"
-         "                      otherwise GBK)\n"
+         "  --include PATTERN   in folders, read the files matching PATTERN instead (patterns\n"
+         "                      as .gitignore has them: 'dir/', '**/x.c', 'src/ui/*')\n"
+         "  --exclude PATTERN   in folders, leave out files and folders matching PATTERN\n"
+         "  --source-encoding [PATTERN=]ENC  read the source files (those matching PATTERN)\n"
+         "                      in ENC: utf-8, gbk, big5, gb18030, utf-16le, any name iconv\n"
+         "                      knows (default: a byte-order mark, else UTF-8 when valid, else\n"
+         "                      GBK); repeatable\n"
+         "  --exec-charset SET  gbk (default) or utf-8: what byte escapes (\\xCE) in plain\n"
+         "                      literals are bytes of, as the compiler's -fexec-charset\n"
+         "  --report FILE       list every character left out, why, and each file:line:column\n"
+         "                      it comes from\n"
+         "  --strict            refuse the export (status 1) when any character is left out\n"
          "  --ascii             add the codes 0x20..0x7F to the exported characters\n"
          "  --charset SET       gb2312 (default) or gbk: every code GBK assigns, 21,887 with "
          "ASCII\n"
@@ -168,11 +241,35 @@ const char* UsageText() {
          "  --include-header NAME  the header the file includes, as #include \"NAME\" (default:\n"
          "                      ..\\core\\GUI.H, where the library keeps it on Windows)\n"
          "  --quiet             no progress bar and no summary\n"
-         "  --verbose           also show the copyright line of each font used\n"
+         "  --verbose           also show the copyright line of each font used, and every\n"
+         "                      character left out rather than the first few\n"
          "  --version           show the version\n"
          "  --help              show this text\n"
          "\n"
          "Exit status: 0 exported, 1 the export was refused or failed, 2 bad usage.\n";
+}
+
+// A slip of a letter or two, a name cut short, or a word too many after a real option.
+std::string ClosestOption(const std::string& typed) {
+  std::string word = LowerCase(typed);
+  word.erase(0, word.find_first_not_of('-'));
+  if (word.empty() || typed.find_first_not_of('-') == std::string::npos) return {};
+  std::string closest, only, longer;
+  std::size_t best = std::max<std::size_t>(1, word.size() / 3) + 1, starting = 0;
+  for (const char* name : kOptionNames) {
+    const std::string_view known = std::string_view(name).substr(2);
+    if (const std::size_t distance = Distance(word, known); distance < best) {
+      best = distance;
+      closest = name;
+    }
+    if (word.size() >= 3 && known.starts_with(word)) ++starting, only = name;
+    if (word.starts_with(std::string(known) + "-") && known.size() + 2 > longer.size()) {
+      longer = name;
+    }
+  }
+  if (!closest.empty()) return closest;
+  if (starting == 1) return only;
+  return longer;
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {
@@ -250,7 +347,14 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       if (!value(false)) return false;
       (option == "--include" ? options->includes : options->excludes).push_back(text);
     } else if (option == "--source-encoding") {
-      if (!choice(kEncodings, &options->sourceEncoding, "utf-8 or gbk")) return false;
+      if (!value(false) || !ParseEncoding(text, options, error)) return false;
+    } else if (option == "--exec-charset") {
+      if (!choice(kExecCharsets, &options->execCharset, "gbk or utf-8")) return false;
+    } else if (option == "--report") {
+      if (!value(false)) return false;
+      options->report = text;
+    } else if (option == "--strict") {
+      if (!flag(&options->strict)) return false;
     } else if (option == "--charset") {
       if (!choice(kCharsets, &options->charset, "gb2312 or gbk")) return false;
     } else if (option == "--output-dir") {
@@ -303,7 +407,10 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
     } else if (option == "--compare-hinting") {
       if (!flag(&options->compareHinting)) return false;
     } else if (option.rfind("-", 0) == 0) {
-      return *error = "unknown option " + option, false;
+      const std::string closest = ClosestOption(option);
+      *error = "unknown option " + option;
+      if (!closest.empty()) *error += "; did you mean " + closest + "?";
+      return false;
     } else {
       return *error = "unexpected argument " + option, false;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hinting.h"
+#include "source_walk.h"
 
 namespace gw::cli {
 
@@ -15,7 +16,6 @@ inline constexpr const char* kDefaultFace = "宋体";
 inline constexpr int kMaxPixels = 255;
 
 enum class CharsetOption { kGb2312, kGbk };
-enum class SourceEncodingOption { kDetect, kUtf8, kGbk };
 
 // One font of the stack, as given: an installed face or a font file.
 struct FontRequest {
@@ -33,7 +33,11 @@ struct Options {
   std::vector<std::string> textFrom;  // files and folders whose texts are exported
   std::vector<std::string> includes;
   std::vector<std::string> excludes;
-  SourceEncodingOption sourceEncoding = SourceEncodingOption::kDetect;
+  std::string sourceEncoding;                 // every source file's; empty: detected
+  std::vector<EncodingRule> sourceEncodings;  // per path ('PATTERN=ENC'), the last match wins
+  ExecCharset execCharset = ExecCharset::kGbk;
+  std::optional<std::string> report;  // the file that lists what was left out, and where
+  bool strict = false;                // refuse the export when anything was left out
   bool ascii = false;
   CharsetOption charset = CharsetOption::kGb2312;
   std::optional<std::string> outputDir;
@@ -64,6 +68,8 @@ const char* HintingModeName(Hinting hinting);
 
 // False with a one-line reason when the arguments are not a valid command.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
+// The option a mistyped one most likely meant ("--charset" for "--chraset"), or empty.
+std::string ClosestOption(const std::string& typed);
 const char* UsageText();
 
 }  // namespace gw::cli

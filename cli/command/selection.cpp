@@ -1,9 +1,8 @@
-// Turns the texts into GBK, lists what no export can hold, and selects the rest.
+// Turns the texts into GBK, lists what no export can hold with where it came from, and selects the
+// rest.
 #include "selection.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <set>
+#include <unordered_map>
 
 #include "code_selection.h"
 #include "file_read.h"
@@ -15,84 +14,148 @@ namespace gw::cli {
 
 namespace {
 
-constexpr std::size_t kListedCharacters = 20;
 // Far more than any text of the characters an export can hold, far less than a machine's memory.
 constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
-
-std::string Utf8(std::string_view gbk) {
-  std::string utf8;
-  return GbkToUtf8(gbk, &utf8) ? utf8 : std::string(gbk);
-}
 
 bool InGrid(unsigned char lead, unsigned char trail) {
   return lead >= kFirstLead && lead <= kLastLead && !IsSkippedRow(lead) && trail >= kFirstTrail &&
          trail <= kLastTrail;
 }
 
-// The characters of a GBK text that no export of the charset can hold: controls, and for GB2312
-// everything outside ASCII and the GB2312 grid.
-std::vector<std::string> OutsideCharset(const std::string& gbk, CharsetOption charset) {
-  std::vector<std::string> outside;
-  std::set<std::string> noted;
-  auto note = [&outside, &noted](std::string character) {
-    if (noted.insert(character).second) outside.push_back(std::move(character));
-  };
-  for (std::size_t i = 0; i < gbk.size();) {
-    const std::size_t length = GbkCharacterLength(std::string_view(gbk).substr(i));
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    const std::string character = gbk.substr(i, length);
-    i += length;
-    if (byte < 0x80) {
-      if ((byte < kFirstAscii || byte > kLastAscii) && byte != '\n' && byte != '\r')
-        note(character);
-    } else if (length < 2) {
-      note(Utf8(character));
-    } else if (charset == CharsetOption::kGbk
-                   ? !IsGbkAssigned(byte, static_cast<unsigned char>(character[1]))
-                   : !InGrid(byte, static_cast<unsigned char>(character[1]))) {
-      note(Utf8(character));
+// What becomes of one character: its GBK code joins the selection, or it is left out for a
+// reason; line breaks of a text are neither.
+struct Verdict {
+  bool kept = false;
+  bool ignored = false;
+  LeftOutWhy why = LeftOutWhy::kNoGbkCode;
+  std::string gbk;
+};
+
+class Classifier {
+ public:
+  explicit Classifier(CharsetOption charset) : charset_(charset) {}
+
+  const Verdict& Of(char32_t c) {
+    const auto [at, added] = verdicts_.try_emplace(c);
+    if (added) at->second = Judge(c);
+    return at->second;
+  }
+
+ private:
+  Verdict Judge(char32_t c) {
+    Verdict verdict;
+    if (c == '\n' || c == '\r') {
+      verdict.ignored = true;
+    } else if (c < 0x80) {
+      verdict.kept = c >= kFirstAscii && c <= kLastAscii;
+      verdict.why = LeftOutWhy::kOutsideCharset;
+      verdict.gbk = std::string(1, static_cast<char>(c));
+    } else {
+      std::string utf8;
+      AppendUtf8(c, &utf8);
+      if (!encoder_.Encode(utf8, &verdict.gbk)) return verdict;  // no GBK code
+      // In code page 936 the euro sign is the single byte 0x80, which no export holds.
+      const bool pair = verdict.gbk.size() == 2;
+      const auto lead = static_cast<unsigned char>(verdict.gbk[0]);
+      const auto trail = pair ? static_cast<unsigned char>(verdict.gbk[1]) : 0;
+      const bool assigned = pair && IsGbkAssigned(lead, trail);
+      verdict.kept = charset_ == CharsetOption::kGbk ? assigned : pair && InGrid(lead, trail);
+      verdict.why = assigned && charset_ == CharsetOption::kGb2312 ? LeftOutWhy::kOutsideGb2312
+                                                                   : LeftOutWhy::kOutsideCharset;
+    }
+    return verdict;
+  }
+
+  CharsetOption charset_;
+  GbkEncoder encoder_;
+  std::unordered_map<char32_t, Verdict> verdicts_;
+};
+
+// The characters an export of the charset holds: printable ASCII and the charset's two-byte codes.
+CharacterSet KeptCharacters(CharsetOption charset, GbkDecoder& decoder) {
+  CharacterSet kept;
+  for (int c = kFirstAscii; c <= kLastAscii; ++c) kept.Add(static_cast<char32_t>(c));
+  for (int lead = kFirstGbkLead; lead <= kLastGbkLead; ++lead) {
+    for (int trail = kFirstGbkTrail; trail <= kLastGbkTrail; ++trail) {
+      const bool held =
+          charset == CharsetOption::kGbk ? IsGbkAssigned(lead, trail) : InGrid(lead, trail);
+      if (!held) continue;
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (const char32_t c = decoder.CodePoint(std::string_view(pair, 2))) kept.Add(c);
     }
   }
-  return outside;
+  return kept;
 }
 
-std::string Joined(const std::vector<std::string>& characters) {
-  std::string text;
-  for (std::size_t i = 0; i < characters.size() && i < kListedCharacters; ++i) {
-    const unsigned char c = characters[i][0];
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "U+%04X", c);
-    text += (i ? " " : "") + (c < 0x20 ? std::string(escaped) : "\"" + characters[i] + "\"");
+// Adds a text's characters to the selection's GBK text, and what is left out with its place: the
+// line and column in a file, or just the option for a typed text.
+void TakeText(std::string_view utf8, const std::string& where, bool inFile, Classifier& classes,
+              std::string* gbk, LeftOutList* leftOut) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = Utf8Length(utf8.substr(pos));
+    char32_t c = static_cast<unsigned char>(utf8[pos]);
+    if (length > 1) {
+      c &= 0x3F >> (length - 1);
+      for (std::size_t i = 1; i < length; ++i) c = c << 6 | (utf8[pos + i] & 0x3F);
+    }
+    const Verdict& verdict = classes.Of(c);
+    if (verdict.kept) {
+      *gbk += verdict.gbk;
+    } else if (!verdict.ignored) {
+      leftOut->AddCharacter(c, verdict.why, {where, inFile ? line : 0, inFile ? column : 0});
+    }
+    pos += length;
+    ++column;
+    if (c == '\n') ++line, column = 1;
   }
-  if (characters.size() > kListedCharacters)
-    text += " and " + std::to_string(characters.size() - kListedCharacters) + " more";
-  return text;
 }
 
-SourceEncoding EncodingOf(SourceEncodingOption option) {
-  switch (option) {
-    case SourceEncodingOption::kUtf8:
-      return SourceEncoding::kUtf8;
-    case SourceEncodingOption::kGbk:
-      return SourceEncoding::kGbk;
-    case SourceEncodingOption::kDetect:
-      break;
-  }
-  return SourceEncoding::kDetect;
-}
-
-// The characters of the source files, as UTF-8 text, with what the files say about themselves.
-bool AddSourceText(const Options& options, std::string* utf8, SelectionReport* report) {
+// The characters of the source files, with what the files say about themselves and where each
+// character left out comes from.
+bool TakeSources(const Options& options, Classifier& classes, std::string* gbk,
+                 SelectionReport* report) {
   GbkDecoder decoder;
-  const SourceText sources = ReadSourceText(
-      {options.textFrom, options.includes, options.excludes, EncodingOf(options.sourceEncoding)},
-      decoder);
+  const CharacterSet kept = KeptCharacters(options.charset, decoder);
+  SourceRequest request{options.textFrom,
+                        options.includes,
+                        options.excludes,
+                        options.sourceEncoding,
+                        options.sourceEncodings,
+                        options.execCharset,
+                        &kept};
+  const SourceText sources = ReadSourceText(request, decoder);
   if (!sources.ok) {
     report->status = 1;
     report->error = sources.error;
     return false;
   }
-  for (char32_t c : sources.characters) AppendUtf8(c, utf8);
+  LeftOutList& leftOut = report->leftOut;
+  for (const FoundText& found : sources.traced) {
+    const Verdict& verdict = classes.Of(found.character);
+    if (!verdict.kept && !verdict.ignored) {
+      leftOut.AddCharacter(found.character, verdict.why,
+                           {sources.files[found.file], found.place.line, found.place.column});
+    }
+  }
+  for (const char32_t c : sources.characters) {
+    const Verdict& verdict = classes.Of(c);
+    if (verdict.kept) {
+      *gbk += verdict.gbk;
+    } else if (!verdict.ignored && !kept.Has(c)) {
+      continue;  // traced above, every place of it
+    } else if (!verdict.ignored) {
+      leftOut.AddCharacter(c, verdict.why, {"--text-from", 0, 0});
+    }
+  }
+  for (const FoundText& found : sources.undecodable) {
+    leftOut.AddBytes(found.bytes, sources.encodings[found.file],
+                     {sources.files[found.file], found.place.line, found.place.column});
+  }
+  for (const FoundText& found : sources.binary) {
+    leftOut.AddBinary({sources.files[found.file], found.place.line, found.place.column});
+  }
+  for (const std::string& line : sources.skipped) leftOut.AddSkippedFile(line);
   report->readFiles.insert(report->readFiles.end(), sources.files.begin(), sources.files.end());
   for (const std::string& line : sources.warnings) report->warnings.push_back(line);
   for (const std::string& line : sources.notes) report->warnings.push_back("note: " + line);
@@ -133,45 +196,35 @@ SelectionReport SelectCodes(const Options& options) {
     utf8 = std::move(content);
     report.readFiles.push_back(*options.textFile);
   }
-  GbkText text;
+  GbkText checked;
   std::size_t badOffset = 0;
-  if (!TextToGbk(utf8, &text, &badOffset)) {
+  if (!TextToGbk(utf8, &checked, &badOffset)) {
     report.status = 2;
     report.error =
         "the text is not valid UTF-8 (at byte " + std::to_string(badOffset + skipped) + ")";
     return report;
   }
-  if (!options.textFrom.empty()) {
-    std::string sourceUtf8;
-    if (!AddSourceText(options, &sourceUtf8, &report)) return report;
-    GbkText sourceText;
-    TextToGbk(sourceUtf8, &sourceText);  // the scanner hands out valid characters only
-    text.gbk += sourceText.gbk;
-    for (std::string& character : sourceText.unconvertible) {
-      if (std::find(text.unconvertible.begin(), text.unconvertible.end(), character) ==
-          text.unconvertible.end())
-        text.unconvertible.push_back(std::move(character));
-    }
-  }
-  if (!text.unconvertible.empty()) {
-    report.warnings.push_back(
-        std::to_string(text.unconvertible.size()) +
-        " character(s) have no GBK code and are left out: " + Joined(text.unconvertible));
-  }
-  if (const auto outside = OutsideCharset(text.gbk, options.charset); !outside.empty()) {
-    report.warnings.push_back(std::to_string(outside.size()) + " character(s) lie outside " +
-                              (options.charset == CharsetOption::kGbk
-                                   ? "GBK's assigned codes"
-                                   : "GB2312 and printable ASCII") +
-                              " and are left out: " + Joined(outside));
-  }
-  // The selection reads its text up to a NUL; a NUL typed in the file (listed above) is no
-  // character of code page 936's pairs, so it can go without splitting one.
-  std::erase(text.gbk, '\0');
-  if (g_charset == Charset::kGbk) {
-    SetGbkCharsFromText(text.gbk);
+  Classifier classes(options.charset);
+  std::string gbk;
+  if (options.textFile) {
+    TakeText(utf8, *options.textFile, true, classes, &gbk, &report.leftOut);
   } else {
-    SetCharsFromText(text.gbk);
+    TakeText(utf8, "--text", false, classes, &gbk, &report.leftOut);
+  }
+  if (!options.textFrom.empty() && !TakeSources(options, classes, &gbk, &report)) return report;
+  const bool gbkCharset = options.charset == CharsetOption::kGbk;
+  for (std::string& line : report.leftOut.WarningLines(gbkCharset, options.verbose))
+    report.warnings.push_back(std::move(line));
+  if (!report.leftOut.empty() && !options.textFrom.empty()) {
+    report.warnings.push_back(options.report
+                                  ? "each with every place it comes from: " + *options.report
+                                  : "--report FILE lists each with every place it "
+                                    "comes from");
+  }
+  if (g_charset == Charset::kGbk) {
+    SetGbkCharsFromText(gbk);
+  } else {
+    SetCharsFromText(gbk);
   }
   if (options.ascii) SetAscRange(kFirstAscii, kLastAscii);
   return report;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "left_out.h"
 #include "options.h"
 
 namespace gw::cli {
@@ -15,7 +16,8 @@ struct SelectionReport {
   std::string error;
   std::vector<std::string> warnings;   // characters left out, notes of the source files
   std::vector<std::string> readFiles;  // text and source files, for dependency lists
-  std::string sourceSummary;           // "read 12 files: 340 distinct characters"
+  std::string sourceSummary;           // "read 12 files: 340 distinct character(s)"
+  LeftOutList leftOut;                 // what no export of the charset holds, and where it was
 };
 
 // Sets the charset and the selection; nothing is selected when the report's status is not 0.

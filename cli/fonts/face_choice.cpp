@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace gw::cli {
 
@@ -71,20 +72,38 @@ std::string FoldedName(const std::string& name) {
   return folded;
 }
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
+// The pairs of neighbouring characters of a folded name (code points, so that Chinese names
+// count by character).
+std::vector<std::u32string> Pairs(const std::string& folded) {
+  std::u32string characters;
+  for (std::size_t at = 0; at < folded.size();) {
+    const auto lead = static_cast<unsigned char>(folded[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length && at + i < folded.size(); ++i)
+      c = c << 6 | (folded[at + i] & 0x3F);
+    characters += c;
+    at += length;
   }
-  return row[b.size()];
+  std::vector<std::u32string> pairs;
+  for (std::size_t i = 0; i + 1 < characters.size(); ++i) pairs.push_back(characters.substr(i, 2));
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
 }
+
+// How alike two whole names are, from 0 to 1: twice the pairs of neighbouring characters they
+// share over all their pairs. A short name that shares a letter or two with the start of a long
+// one ("Arial", "AR PL UKai CN") scores low, as it should; one slip in a long name scores high.
+double Similarity(const std::string& a, const std::string& b) {
+  const std::vector<std::u32string> pa = Pairs(a), pb = Pairs(b);
+  if (pa.empty() || pb.empty()) return a == b ? 1.0 : 0.0;
+  std::vector<std::u32string> shared;
+  std::set_intersection(pa.begin(), pa.end(), pb.begin(), pb.end(), std::back_inserter(shared));
+  return 2.0 * static_cast<double>(shared.size()) / static_cast<double>(pa.size() + pb.size());
+}
+
+// Names less alike than this are no suggestion at all.
+constexpr double kLeastSimilarity = 0.4;
 
 }  // namespace
 
@@ -129,20 +148,30 @@ std::vector<std::string> ClosestFamilies(const std::string& name,
                                          const std::vector<std::string>& families,
                                          std::size_t count) {
   const std::string folded = FoldedName(name);
-  std::vector<std::pair<std::size_t, std::string>> ranked;
+  struct Ranked {
+    bool contains;
+    double similarity;
+    std::string family;
+  };
+  std::vector<Ranked> ranked;
   for (const std::string& family : families) {
     const std::string candidate = FoldedName(family);
-    // A family that contains the name (or is contained in it) is closer than any spelling slip.
-    // (A name of a letter or two is in too many families to say anything.)
-    const bool contains = folded.size() >= 3 && (candidate.find(folded) != std::string::npos ||
-                                                 folded.find(candidate) != std::string::npos);
-    ranked.emplace_back(contains ? 0 : EditDistance(folded, candidate), family);
+    // A family that contains the whole name is closer than any spelling slip. (A name of a letter
+    // or two is in too many families to say anything.)
+    const bool contains = folded.size() >= 3 && candidate.find(folded) != std::string::npos;
+    const double similarity = Similarity(folded, candidate);
+    if (contains || similarity >= kLeastSimilarity)
+      ranked.push_back({contains, similarity, family});
   }
-  std::sort(ranked.begin(), ranked.end());
-  ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.contains != b.contains) return a.contains;
+    if (a.similarity != b.similarity) return a.similarity > b.similarity;
+    return a.family < b.family;
+  });
   std::vector<std::string> closest;
-  for (std::size_t i = 0; i < ranked.size() && closest.size() < count; ++i) {
-    closest.push_back(ranked[i].second);
+  for (const Ranked& entry : ranked) {
+    if (closest.size() == count) break;
+    if (closest.empty() || closest.back() != entry.family) closest.push_back(entry.family);
   }
   return closest;
 }
@@ -181,7 +210,8 @@ bool ChooseFace(const std::string& asked, FaceCatalog& catalog, FaceChoice* choi
   }
   *error = "no installed face is called \"" + asked + "\"" +
            (known ? std::string(" and no free Chinese face is installed to stand in") : "") +
-           (closest.empty() ? "" : "; closest installed families: " + closest);
+           (closest.empty() ? "; no installed family has a name like it"
+                            : "; closest installed families: " + closest);
   return false;
 }
 

@@ -45,7 +45,8 @@ struct FaceChoice {
 bool ChooseFace(const std::string& asked, FaceCatalog& catalog, FaceChoice* choice,
                 std::string* error);
 
-// The installed families closest to a name, best first (at most `count`).
+// The installed families closest to a name, best first (at most `count`): those that hold the
+// whole name, then the most alike as whole names; names hardly alike at all are left out.
 std::vector<std::string> ClosestFamilies(const std::string& name,
                                          const std::vector<std::string>& families,
                                          std::size_t count);

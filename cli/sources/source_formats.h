@@ -7,7 +7,7 @@ namespace gw::cli::scan {
 
 // String and character literals; not comments, header names or linkage names.
 void ScanCSource(Reader& reader, TextCollector& out);
-// The msgstr texts of every entry but the header and obsolete ones.
+// The msgstr texts of every entry but the header, obsolete and fuzzy ones.
 void ScanGettext(Reader& reader, TextCollector& out);
 // String values, not object keys.
 void ScanJson(Reader& reader, TextCollector& out);

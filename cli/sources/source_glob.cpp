@@ -1,4 +1,5 @@
-// Matches the --include and --exclude globs against names and relative paths.
+// Matches the --include, --exclude and per-path encoding patterns against names and paths.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,46 @@ bool GlobMatches(std::string_view glob, std::string_view path) {
     std::swap(reach, next);
   }
   return reach[n] != 0;
+}
+
+namespace {
+
+// A pattern as the paths it is matched with are spelt: '/' between folders, no "./" in front.
+std::string PatternPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  while (shown.starts_with("./")) shown.erase(0, 2);
+  return shown;
+}
+
+}  // namespace
+
+PathPattern::PathPattern(std::string text) : text_(std::move(text)), glob_(PatternPath(text_)) {
+  if (glob_.size() > 1 && glob_.back() == '/') {
+    foldersOnly_ = true;
+    glob_.pop_back();
+  }
+  if (glob_.starts_with('/')) {
+    rooted_ = true;
+    glob_.erase(0, 1);
+  }
+  anchored_ = rooted_ || glob_.find('/') != std::string::npos;
+}
+
+bool PathPattern::Matches(const PatternTarget& target) const {
+  if (foldersOnly_ && !target.folder) return false;
+  if (!anchored_) return GlobMatches(glob_, target.name);
+  if (GlobMatches(glob_, target.relative)) return true;
+  if (rooted_) return false;
+  std::string path(target.relative);
+  for (std::string_view above = target.above; !above.empty();) {
+    const std::size_t slash = above.rfind('/');
+    path =
+        std::string(slash == std::string_view::npos ? above : above.substr(slash + 1)) + "/" + path;
+    if (GlobMatches(glob_, path)) return true;
+    above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
+  }
+  return false;
 }
 
 }  // namespace gw::cli

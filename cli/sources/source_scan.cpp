@@ -1,9 +1,12 @@
-// Chooses a source file's kind and encoding and hands it to the reader of its kind.
+// Chooses a source file's kind and encoding, hands it to the reader of its kind, and says where
+// what it found lies.
 #include "source_scan.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
+#include "charset.h"
 #include "source_formats.h"
 #include "source_text.h"
 
@@ -13,6 +16,14 @@ namespace {
 
 using scan::TextEncoding;
 
+// How a file's bytes become the text the readers see: as they are (UTF-8, GBK), or converted to
+// UTF-8 first.
+enum class Reading { kUtf8, kGbk, kUtf16, kUtf16Le, kUtf16Be, kConverted };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -21,22 +32,121 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
-// The encoding of a text: false (with the offset of the first bad byte) when it is valid in none
-// of those allowed. Detecting, the offset is where the encoding that read further stopped.
-bool ChooseEncoding(std::string_view text, SourceEncoding wanted, scan::GbkCodes& gbk,
-                    TextEncoding* used, std::size_t* badOffset) {
-  std::size_t badUtf8 = 0;
-  if (wanted != SourceEncoding::kGbk) {
-    badUtf8 = scan::FirstInvalidUtf8(text);
-    *used = TextEncoding::kUtf8;
-    if (badUtf8 == text.size()) return true;
-    if (wanted == SourceEncoding::kUtf8) return (*badOffset = badUtf8), false;
+// Names compare without case, '-' or '_': "UTF-8", "utf8" and "Utf_8" are one encoding.
+std::string Folded(std::string_view name) {
+  std::string folded;
+  for (const char c : LowerCase(name)) {
+    if (c != '-' && c != '_') folded += c;
   }
-  const std::size_t badGbk = scan::FirstInvalidGbk(text, gbk);
-  *used = TextEncoding::kGbk;
-  if (badGbk == text.size()) return true;
-  *badOffset = std::max(badUtf8, badGbk);
-  return false;
+  return folded;
+}
+
+// GB2312 (EUC-CN) is a part of GBK, and code page 936 is GBK as Windows names it.
+Reading ReadingOf(const std::string& name) {
+  const std::string folded = Folded(name);
+  if (folded == "utf8") return Reading::kUtf8;
+  if (folded == "gbk" || folded == "cp936" || folded == "ms936" || folded == "windows936" ||
+      folded == "gb2312" || folded == "euccn") {
+    return Reading::kGbk;
+  }
+  if (folded == "utf16") return Reading::kUtf16;
+  if (folded == "utf16le") return Reading::kUtf16Le;
+  if (folded == "utf16be") return Reading::kUtf16Be;
+  return Reading::kConverted;
+}
+
+const char* NameOf(Reading reading) {
+  switch (reading) {
+    case Reading::kGbk:
+      return "GBK";
+    case Reading::kUtf16Le:
+      return "UTF-16LE";
+    case Reading::kUtf16Be:
+    case Reading::kUtf16:
+      return "UTF-16BE";
+    default:
+      return "UTF-8";
+  }
+}
+
+// UTF-16 as UTF-8; a unit that is no character (a lone surrogate, an odd byte at the end) becomes
+// one kUnreadByte.
+void Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* out) {
+  out->clear();
+  out->reserve(bytes.size() * 3 / 2);
+  const auto unit = [&](std::size_t at) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  };
+  std::size_t at = 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char32_t high = unit(at);
+    if (high >= 0xD800 && high <= 0xDBFF && at + 3 < bytes.size()) {
+      const char32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00), out);
+        at += 2;
+        continue;
+      }
+    }
+    if (high >= 0xD800 && high <= 0xDFFF) {
+      *out += kUnreadByte;
+    } else {
+      AppendUtf8(high, out);
+    }
+  }
+  if (at < bytes.size()) *out += kUnreadByte;
+}
+
+// Turns offsets into the text read into lines and columns, going on from the last one asked
+// for: a scan asks in the order it reads.
+class PlaceFinder {
+ public:
+  PlaceFinder(std::string_view text, bool gbk) : text_(text), gbk_(gbk) {}
+  SourcePlace At(std::size_t offset) {
+    if (offset < counted_) line_ = 1, lineStart_ = counted_ = 0;
+    for (const void* found;
+         (found = std::memchr(text_.data() + counted_, '\n', offset - counted_)) != nullptr;) {
+      ++line_;
+      lineStart_ = counted_ =
+          static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) + 1;
+    }
+    if (counted_ == lineStart_) column_ = 1;
+    column_ += Characters(counted_, offset);
+    counted_ = offset;
+    return {line_, column_};
+  }
+
+ private:
+  // Characters that start in [from, to).
+  std::size_t Characters(std::size_t from, std::size_t to) const {
+    std::size_t count = 0;
+    for (std::size_t at = from; at < to; ++count) {
+      if (gbk_) {
+        at += scan::IsGbkPairAt(text_, at) ? 2 : 1;
+      } else {
+        ++at;
+        while (at < to && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+      }
+    }
+    return count;
+  }
+
+  std::string_view text_;
+  bool gbk_;
+  std::size_t line_ = 1, lineStart_ = 0, counted_ = 0, column_ = 1;
+};
+
+// Big5 text read as GBK gives kana and hanzi outside GB2312, and often bytes GBK has no character
+// for: when a quarter of a GBK file's text is such, and Big5 reads every byte of it, it is likely
+// Big5.
+bool LooksLikeBig5(std::string_view bytes, const scan::Findings& findings) {
+  const std::size_t characters = findings.gbkPairs + findings.undecodable.size();
+  const std::size_t odd = findings.oddGbkPairs + findings.undecodable.size();
+  if (characters < 2 || odd * 4 < characters) return false;
+  std::string big5;
+  return ConvertToUtf8(bytes, "BIG5", &big5) && big5.find(kUnreadByte) == std::string::npos;
 }
 
 }  // namespace
@@ -48,8 +158,10 @@ SourceKind KindOfFile(std::string_view fileName) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return SourceKind::kPlainText;
   const std::string extension = LowerCase(name.substr(dot + 1));
-  static constexpr std::array<std::string_view, 13> kCExtensions = {
-      "c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp", "hxx", "h++", "inl", "ipp", "inc"};
+  // With Arduino's sketches (.ino, .pde), template bodies (.tpp, .tcc, .txx), modules and CUDA.
+  static constexpr std::array<std::string_view, 24> kCExtensions = {
+      "c",   "h",   "cc",  "cpp", "cxx", "c++", "cp",  "hh",  "hpp",  "hxx", "h++", "inl",
+      "ipp", "inc", "tpp", "tcc", "txx", "ino", "pde", "ixx", "cppm", "cu",  "cuh", "mpp"};
   if (std::find(kCExtensions.begin(), kCExtensions.end(), extension) != kCExtensions.end()) {
     return SourceKind::kCSource;
   }
@@ -58,54 +170,107 @@ SourceKind KindOfFile(std::string_view fileName) {
   return SourceKind::kPlainText;
 }
 
+bool IsKnownSourceEncoding(const std::string& name) {
+  return !name.empty() && (ReadingOf(name) != Reading::kConverted || CanConvertFrom(name));
+}
+
 struct SourceScanner::Tables {
   explicit Tables(GbkDecoder& gbk) : codes(gbk) {}
   scan::GbkCodes codes;
   scan::CodePointSet characters;
+  std::string converted;  // the text of a file read through a conversion, its room kept
 };
 
 SourceScanner::SourceScanner(GbkDecoder& gbk) : tables_(std::make_unique<Tables>(gbk)) {}
 
 SourceScanner::~SourceScanner() = default;
 
-ScanResult SourceScanner::Scan(std::string_view bytes, SourceKind kind, SourceEncoding encoding) {
-  ScanResult result;
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  const bool marked = encoding != SourceEncoding::kGbk && bytes.starts_with(kByteOrderMark);
-  const std::size_t start = marked ? kByteOrderMark.size() : 0;
-  const std::string_view text = bytes.substr(start);
-  TextEncoding used = TextEncoding::kUtf8;
-  std::size_t badOffset = 0;
-  const bool valid = ChooseEncoding(text, marked ? SourceEncoding::kUtf8 : encoding, tables_->codes,
-                                    &used, &badOffset);
-  result.encoding = used == TextEncoding::kGbk ? SourceEncoding::kGbk : SourceEncoding::kUtf8;
-  if (!valid) {
-    result.decodable = false;
-    result.badOffset = start + badOffset;
-    return result;
-  }
-  if (kind == SourceKind::kPlainText) {
-    scan::DecodeInto(text, used, tables_->codes, tables_->characters);
+// The characters and findings of a text in one encoding.
+void SourceScanner::Read(std::string_view text, bool gbk, const ScanSettings& settings,
+                         scan::Findings* findings, std::vector<char32_t>* characters) {
+  const TextEncoding encoding = gbk ? TextEncoding::kGbk : TextEncoding::kUtf8;
+  scan::TextCollector out(tables_->characters, tables_->codes, encoding, settings.exec,
+                          settings.kept, *findings);
+  if (settings.kind == SourceKind::kPlainText) {
+    out.AppendText(text, 0);
   } else {
-    scan::TextCollector out(tables_->characters, tables_->codes, used, result.notes);
     // Line continuations belong to C's translation phases, not to catalogs or JSON.
-    scan::Reader reader(text, used == TextEncoding::kGbk, kind == SourceKind::kCSource);
-    if (kind == SourceKind::kCSource) {
+    scan::Reader reader(text, gbk, settings.kind == SourceKind::kCSource);
+    if (settings.kind == SourceKind::kCSource) {
       scan::ScanCSource(reader, out);
-    } else if (kind == SourceKind::kGettext) {
+    } else if (settings.kind == SourceKind::kGettext) {
       scan::ScanGettext(reader, out);
     } else {
       scan::ScanJson(reader, out);
     }
-    out.Flush();
   }
-  tables_->characters.TakeInto(&result.characters);
+  out.Flush();
+  tables_->characters.TakeInto(characters);
+}
+
+ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& settings) {
+  ScanResult result;
+  const bool detecting = settings.encoding.empty();
+  Reading reading = detecting ? Reading::kUtf8 : ReadingOf(settings.encoding);
+  if (detecting && bytes.starts_with(kUtf16LeMark)) reading = Reading::kUtf16Le;
+  if (detecting && bytes.starts_with(kUtf16BeMark)) reading = Reading::kUtf16Be;
+  if (reading == Reading::kUtf16) {
+    reading = bytes.starts_with(kUtf16LeMark) ? Reading::kUtf16Le : Reading::kUtf16Be;
+  }
+  std::string_view text = bytes;
+  scan::Findings findings;
+  bool read = false;
+  if (reading == Reading::kUtf8 && bytes.starts_with(kUtf8Mark)) {
+    text.remove_prefix(kUtf8Mark.size());
+  } else if (detecting && reading == Reading::kUtf8 &&
+             scan::FirstInvalidUtf8(text) != text.size()) {
+    if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
+      reading = Reading::kGbk;
+    } else {
+      // Neither: the text decides, never a stray byte of a comment. Read both ways, the one that
+      // leaves fewer bytes of the text undecoded wins (UTF-8 on a tie).
+      scan::Findings asGbk;
+      std::vector<char32_t> gbkCharacters;
+      Read(text, false, settings, &findings, &result.characters);
+      Read(text, true, settings, &asGbk, &gbkCharacters);
+      if (asGbk.undecodable.size() < findings.undecodable.size()) {
+        reading = Reading::kGbk;
+        findings = std::move(asGbk);
+        result.characters = std::move(gbkCharacters);
+      }
+      read = true;
+    }
+  }
+  result.encoding = NameOf(reading);
+  if (reading == Reading::kUtf16Le || reading == Reading::kUtf16Be) {
+    const std::string_view mark = reading == Reading::kUtf16Le ? kUtf16LeMark : kUtf16BeMark;
+    Utf16ToUtf8(bytes.starts_with(mark) ? bytes.substr(2) : bytes, reading == Reading::kUtf16Be,
+                &tables_->converted);
+    text = tables_->converted;
+  } else if (reading == Reading::kConverted) {
+    ConvertToUtf8(bytes, settings.encoding, &tables_->converted);
+    text = tables_->converted;
+    result.encoding = settings.encoding;
+    for (char& c : result.encoding) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  const bool gbk = reading == Reading::kGbk;
+  if (!read) Read(text, gbk, settings, &findings, &result.characters);
+
+  PlaceFinder places(text, gbk);
+  for (scan::OffsetText& found : findings.traced) {
+    result.traced.push_back({places.At(found.offset), found.character, {}});
+  }
+  for (scan::OffsetText& found : findings.undecodable) {
+    result.undecodable.push_back({places.At(found.offset), 0, std::move(found.bytes)});
+  }
+  for (const std::size_t offset : findings.binary) result.binary.push_back(places.At(offset));
+  result.notes = std::move(findings.notes);
+  if (detecting && gbk && LooksLikeBig5(bytes, findings)) result.looksLike = "Big5";
   return result;
 }
 
-ScanResult ScanSource(std::string_view bytes, SourceKind kind, SourceEncoding encoding,
-                      GbkDecoder& gbk) {
-  return SourceScanner(gbk).Scan(bytes, kind, encoding);
+ScanResult ScanSource(std::string_view bytes, const ScanSettings& settings, GbkDecoder& gbk) {
+  return SourceScanner(gbk).Scan(bytes, settings);
 }
 
 }  // namespace gw::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,24 +12,74 @@
 
 namespace gw::cli {
 
-enum class SourceKind { kCSource, kGettext, kJson, kPlainText };
-enum class SourceEncoding { kDetect, kUtf8, kGbk };
+namespace scan {
+struct Findings;
+}
 
-// The kind a file's name says, by its extension in any case: C and C++ sources and headers,
-// .po/.pot, .json; anything else is plain text.
+enum class SourceKind { kCSource, kGettext, kJson, kPlainText };
+
+// What the compiler turns a plain literal into, and so what its byte escapes are bytes of: GBK,
+// what the target's driver reads, or UTF-8.
+enum class ExecCharset { kGbk, kUtf8 };
+
+// The kind a file's name says, by its extension in any case: C and C++ sources and headers (the
+// Arduino and template ones too), .po/.pot, .json; anything else is plain text.
 SourceKind KindOfFile(std::string_view fileName);
+
+// Whether a name given for a source encoding is one the scan can read ("utf-8", "GBK", "big5",
+// "UTF-16LE", anything iconv converts).
+bool IsKnownSourceEncoding(const std::string& name);
+
+// Characters, one bit each.
+class CharacterSet {
+ public:
+  CharacterSet() : words_(0x110000 / 64, 0) {}
+  void Add(char32_t c) {
+    if (c <= 0x10FFFF) words_[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+  bool Has(char32_t c) const { return c <= 0x10FFFF && (words_[c >> 6] >> (c & 63) & 1) != 0; }
+
+ private:
+  std::vector<std::uint64_t> words_;
+};
+
+// Where something lies in a file: the line, and the column in characters, both from 1.
+struct SourcePlace {
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+// A character found where it is, or the bytes of text that are no character.
+struct PlacedText {
+  SourcePlace place;
+  char32_t character = 0;
+  std::string bytes;
+};
 
 struct ScanNote {
   std::size_t line = 0;  // 1-based
   std::string text;
 };
 
+struct ScanSettings {
+  SourceKind kind = SourceKind::kCSource;
+  std::string encoding;  // empty: detected; else a name IsKnownSourceEncoding takes
+  ExecCharset exec = ExecCharset::kGbk;
+  // When given, every place of a character outside it is traced (the characters an export holds).
+  const CharacterSet* kept = nullptr;
+};
+
 struct ScanResult {
-  bool decodable = true;      // false: not valid in its encoding, and nothing was read
-  std::size_t badOffset = 0;  // then: the first byte that is not, from the start of the file
-  SourceEncoding encoding = SourceEncoding::kUtf8;  // kUtf8 or kGbk: the one used (or tried last)
+  std::string encoding;              // what the file was read as: "UTF-8", "GBK", "UTF-16LE", ...
   std::vector<char32_t> characters;  // distinct, ascending, without control characters
+  std::vector<PlacedText> traced;    // every place of a character settings.kept lacks
+  // Text (a literal's own characters, a whole plain text) that is no character in the encoding.
+  std::vector<PlacedText> undecodable;
+  // Runs of escaped bytes that are no text in the execution charset: binary data, left out.
+  std::vector<SourcePlace> binary;
   std::vector<ScanNote> notes;
+  // Detecting, another encoding the file's text looks like ("Big5"); it was read as detected.
+  std::string looksLike;
 };
 
 // Scans one file after another, keeping what they share: the GBK codes decoded so far and the
@@ -40,16 +91,20 @@ class SourceScanner {
   SourceScanner(const SourceScanner&) = delete;
   SourceScanner& operator=(const SourceScanner&) = delete;
 
-  // Detecting, a UTF-8 byte-order mark or valid UTF-8 means UTF-8, else valid GBK means GBK.
-  ScanResult Scan(std::string_view bytes, SourceKind kind, SourceEncoding encoding);
+  // Never fails: text that can't be read is reported and left out, and bytes outside text are
+  // never looked at as characters. Detecting, a byte-order mark (UTF-8, UTF-16) says the
+  // encoding; else valid UTF-8 means UTF-8, valid GBK means GBK, and a file that is neither is
+  // read in the one of the two that leaves fewer bytes of its text undecoded (UTF-8 on a tie).
+  ScanResult Scan(std::string_view bytes, const ScanSettings& settings);
 
  private:
   struct Tables;
+  void Read(std::string_view text, bool gbk, const ScanSettings& settings, scan::Findings* findings,
+            std::vector<char32_t>* characters);
   std::unique_ptr<Tables> tables_;
 };
 
 // One file on its own.
-ScanResult ScanSource(std::string_view bytes, SourceKind kind, SourceEncoding encoding,
-                      GbkDecoder& gbk);
+ScanResult ScanSource(std::string_view bytes, const ScanSettings& settings, GbkDecoder& gbk);
 
 }  // namespace gw::cli

@@ -112,7 +112,6 @@ class CLexer {
   void Punctuator(int c);
   void Literal(Prefix prefix, int quote);
   void RawString(const LiteralForm& form);
-  void AppendRaw(std::string_view bytes, const LiteralForm& form, std::size_t line);
   bool SkipLinkageName();
   void SkipHeaderName(int close);
   LiteralForm FormOf(Width width, int quote) const;
@@ -295,11 +294,11 @@ LiteralForm CLexer::FormOf(Width width, int quote) const {
   const char* what = quote == '\'' ? "character literal" : "string literal";
   switch (width) {
     case Width::kUtf8:
-      return {Channel::kUtf8Bytes, false, out_.FileEncoding() == TextEncoding::kGbk, what};
+      return {ExecCharset::kUtf8, false, what};
     case Width::kWide:
-      return {Channel::kWideSource, true, false, what};
+      return {ExecCharset::kUtf8, true, what};
     default:
-      return {out_.FileChannel(), false, false, what};
+      return {out_.PlainExec(), false, what};
   }
 }
 
@@ -371,22 +370,10 @@ void CLexer::RawString(const LiteralForm& form) {
     end = std::min(text.find('\n', begin), text.size());
     resume = end;
   }
-  AppendRaw(text.substr(begin, end - begin), form, line);
+  out_.AppendText(text.substr(begin, end - begin), begin);
   if (resume == end) out_.Flush();
   const auto lines = std::count(text.begin() + quote, text.begin() + resume, '\n');
   r_.Seek(resume, line + lines);
-}
-
-void CLexer::AppendRaw(std::string_view bytes, const LiteralForm& form, std::size_t line) {
-  if (!form.utf8FromGbk) return out_.AppendBytes(bytes, form.channel, line);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte >= 0x81 && i + 1 < bytes.size()) {
-      out_.AppendAsUtf8(byte, static_cast<unsigned char>(bytes[++i]), line);
-    } else {
-      out_.AppendByte(byte, form.channel, line);
-    }
-  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The source scan's building blocks: bitmap, GBK code table, decoding, reader and C literals.
+// The source scan's building blocks: bitmap, GBK code table, decoding, collector, reader and C
+// literals.
 #include "source_text.h"
 
 #include <bit>
@@ -69,17 +70,18 @@ int SimpleEscape(int c) {
 }
 
 // A \x, octal or one-letter escape: a byte of the literal's run, or a wide literal's code unit.
-void EmitUnit(std::uint32_t value, TextCollector& out, const LiteralForm& form, std::size_t line) {
+void EmitUnit(std::uint32_t value, TextCollector& out, const LiteralForm& form, std::size_t line,
+              std::size_t offset) {
   if (form.codeUnits) {
     if (IsSurrogateOrBeyond(value)) {
       out.Note(line, "escape value is not a character");
     } else {
-      out.AppendCodePoint(value);
+      out.AppendCodePoint(value, offset);
     }
   } else if (value > 0xFF) {
     out.Note(line, "escape value does not fit in a byte");
   } else {
-    out.AppendByte(static_cast<unsigned char>(value), form.channel, line);
+    out.AppendByte(static_cast<unsigned char>(value), form.escapes, offset);
   }
 }
 
@@ -98,16 +100,17 @@ int ReadDigits(Reader& reader, int base, int maxDigits, std::uint32_t* value) {
 // the character as itself, as compilers do.
 void ReadEscape(Reader& reader, TextCollector& out, const LiteralForm& form) {
   const std::size_t line = reader.Line();
+  const std::size_t offset = reader.Pos();
   reader.Advance();
   const int c = reader.Peek();
   std::uint32_t value = 0;
   if (c == 'x') {
     reader.Advance();
     if (ReadDigits(reader, 16, 1 << 30, &value) == 0) return out.Note(line, "\\x without digits");
-    EmitUnit(value, out, form, line);
+    EmitUnit(value, out, form, line, offset);
   } else if (c >= '0' && c <= '7') {
     ReadDigits(reader, 8, 3, &value);
-    EmitUnit(value, out, form, line);
+    EmitUnit(value, out, form, line, offset);
   } else if (c == 'u' || c == 'U') {
     reader.Advance();
     const int wanted = c == 'u' ? 4 : 8;
@@ -116,11 +119,11 @@ void ReadEscape(Reader& reader, TextCollector& out, const LiteralForm& form) {
     } else if (IsSurrogateOrBeyond(value)) {
       out.Note(line, "universal character name is not a character");
     } else {
-      out.AppendCodePoint(value);
+      out.AppendCodePoint(value, offset);
     }
   } else if (const int simple = SimpleEscape(c); simple >= 0) {
     reader.Advance();
-    EmitUnit(static_cast<std::uint32_t>(simple), out, form, line);
+    EmitUnit(static_cast<std::uint32_t>(simple), out, form, line, offset);
   }
 }
 
@@ -168,57 +171,100 @@ std::size_t FirstInvalidGbk(std::string_view bytes, GbkCodes& gbk) {
   return size;
 }
 
-bool DecodeInto(std::string_view bytes, TextEncoding encoding, GbkCodes& gbk, CodePointSet& set) {
+std::size_t CountInvalidUtf8(std::string_view bytes) {
   const unsigned char* p = Bytes(bytes);
   const std::size_t size = bytes.size();
-  bool clean = true;
-  for (std::size_t pos = 0; pos < size;) {
-    char32_t cp = p[pos];
-    std::size_t length = 1;
-    if (cp >= 0x80 && encoding == TextEncoding::kUtf8) {
-      length = DecodeUtf8(p + pos, size - pos, &cp);
-    } else if (cp >= 0x80) {
-      cp = pos + 1 < size ? gbk.CodePoint(p[pos], p[pos + 1]) : 0;
-      length = cp != 0 ? 2 : 0;
-    }
-    if (length == 0) {
-      clean = false;
-      length = 1;
-    } else {
-      set.Add(cp);
-    }
-    pos += length;
+  std::size_t invalid = 0;
+  for (std::size_t pos = SkipAscii(p, 0, size); pos < size; pos = SkipAscii(p, pos, size)) {
+    char32_t cp;
+    const std::size_t length = DecodeUtf8(p + pos, size - pos, &cp);
+    invalid += length == 0;
+    pos += length == 0 ? 1 : length;
   }
-  return clean;
+  return invalid;
+}
+
+std::size_t CountInvalidGbk(std::string_view bytes, GbkCodes& gbk) {
+  const unsigned char* p = Bytes(bytes);
+  const std::size_t size = bytes.size();
+  std::size_t invalid = 0;
+  for (std::size_t pos = SkipAscii(p, 0, size); pos < size; pos = SkipAscii(p, pos, size)) {
+    const bool valid = pos + 1 < size && gbk.CodePoint(p[pos], p[pos + 1]) != 0;
+    invalid += !valid;
+    pos += valid ? 2 : 1;
+  }
+  return invalid;
 }
 
 TextCollector::TextCollector(CodePointSet& set, GbkCodes& gbk, TextEncoding fileEncoding,
-                             std::vector<ScanNote>& notes)
-    : set_(set), gbk_(gbk), fileEncoding_(fileEncoding), notes_(notes) {}
+                             ExecCharset exec, const CharacterSet* kept, Findings& findings)
+    : set_(set),
+      gbk_(gbk),
+      fileEncoding_(fileEncoding),
+      exec_(exec),
+      kept_(kept),
+      findings_(findings) {}
 
-void TextCollector::AppendAsUtf8(unsigned char lead, unsigned char trail, std::size_t line) {
-  if (channel_ != Channel::kUtf8Bytes) StartRun(Channel::kUtf8Bytes, line);
-  AppendUtf8(gbk_.CodePoint(lead, trail), &pending_);
+// A byte that starts no character is reported with the rest of its character, as far as the
+// encoding tells: a GBK lead byte with its trail, a UTF-8 byte on its own.
+void TextCollector::DecodeText(std::string_view bytes, std::size_t offset) {
+  const unsigned char* p = Bytes(bytes);
+  const std::size_t size = bytes.size();
+  const bool gbk = fileEncoding_ == TextEncoding::kGbk;
+  for (std::size_t pos = 0; pos < size;) {
+    if (p[pos] < 0x80) {
+      set_.Add(p[pos++]);
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t length = 0;
+    if (!gbk) {
+      length = DecodeUtf8(p + pos, size - pos, &cp);
+    } else if (pos + 1 < size) {
+      cp = gbk_.CodePoint(p[pos], p[pos + 1]);
+      length = cp != 0 ? 2 : 0;
+      if (recording_ && length != 0) {
+        ++findings_.gbkPairs;
+        findings_.oddGbkPairs += p[pos + 1] < 0xA1 || p[pos] == 0xA4 || p[pos] == 0xA5;
+      }
+    }
+    if (length != 0) {
+      Take(cp, offset + pos);
+      pos += length;
+      continue;
+    }
+    const std::size_t step = gbk ? GbkCharacterLength(bytes.substr(pos)) : 1;
+    findings_.undecodable.push_back({offset + pos, 0, std::string(bytes.substr(pos, step))});
+    pos += step;
+  }
 }
 
 void TextCollector::DecodePending() {
-  if (recording_) {
-    const TextEncoding encoding = channel_ == Channel::kUtf8Bytes  ? TextEncoding::kUtf8
-                                  : channel_ == Channel::kGbkBytes ? TextEncoding::kGbk
-                                                                   : fileEncoding_;
-    if (!DecodeInto(pending_, encoding, gbk_, set_)) {
-      notes_.push_back({runLine_, encoding == TextEncoding::kUtf8
-                                      ? "skipped literal bytes that are not UTF-8"
-                                      : "skipped literal bytes that are not GBK"});
+  const unsigned char* p = Bytes(pending_);
+  const std::size_t size = pending_.size();
+  const bool gbk = pendingCharset_ == ExecCharset::kGbk;
+  decoded_.clear();
+  bool text = true;
+  for (std::size_t pos = 0; pos < size && text;) {
+    char32_t cp = p[pos];
+    std::size_t length = 1;
+    if (cp >= 0x80 && !gbk) {
+      length = DecodeUtf8(p + pos, size - pos, &cp);
+    } else if (cp >= 0x80) {
+      cp = pos + 1 < size ? gbk_.CodePoint(p[pos], p[pos + 1]) : 0;
+      length = cp != 0 ? 2 : 0;
     }
+    text = length != 0;
+    if (text) decoded_.push_back({pendingOffsets_[pos], cp});
+    pos += length;
+  }
+  if (recording_ && text) {
+    for (const auto& [offset, cp] : decoded_) Take(cp, offset);
+  } else if (recording_) {
+    findings_.binary.push_back(pendingOffsets_.front());
   }
   pending_.clear();
-}
-
-void TextCollector::StartRun(Channel channel, std::size_t line) {
-  Flush();
-  channel_ = channel;
-  runLine_ = line;
+  pendingOffsets_.clear();
 }
 
 std::size_t Reader::PastSplices(std::size_t pos, std::size_t* lines) const {
@@ -256,25 +302,16 @@ bool ReadQuotedLiteral(Reader& reader, TextCollector& out, const LiteralForm& fo
       return inside;
     }
     inside = true;
-    if (!form.utf8FromGbk) {
-      const std::size_t line = reader.Line();
-      const std::string_view span = reader.TakeSpan(kLiteralBytes);
-      if (!span.empty()) {
-        out.AppendBytes(span, form.channel, line);
-        continue;
-      }
-    }
-    if (c == '\\') {
+    const std::size_t offset = reader.Pos();
+    const std::string_view span = reader.TakeSpan(kLiteralBytes);
+    if (!span.empty()) {
+      out.AppendText(span, offset);
+    } else if (c == '\\') {
       ReadEscape(reader, out, form);
-      continue;
-    }
-    const std::string_view character = reader.Current();
-    if (form.utf8FromGbk && character.size() == 2) {
-      out.AppendAsUtf8(character[0], character[1], reader.Line());
     } else {
-      out.AppendBytes(character, form.channel, reader.Line());
+      out.AppendText(reader.Current(), offset);
+      reader.Advance();
     }
-    reader.Advance();
   }
 }
 

@@ -1,4 +1,5 @@
-// Building blocks of the source scan: bitmap, GBK code table, decoding, reader and C literals.
+// Building blocks of the source scan: bitmap, GBK code table, decoding, collector, reader and C
+// literals.
 #pragma once
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gbk.h"
@@ -97,45 +99,67 @@ inline std::size_t DecodeUtf8(const unsigned char* p, std::size_t left, char32_t
 std::size_t FirstInvalidUtf8(std::string_view bytes);
 std::size_t FirstInvalidGbk(std::string_view bytes, GbkCodes& gbk);
 
-// Adds the characters of the bytes to the set, skipping bytes that are not one; false when some
-// were skipped.
-bool DecodeInto(std::string_view bytes, TextEncoding encoding, GbkCodes& gbk, CodePointSet& set);
+// How many bytes do not start a valid character (each counted once, the reading going on at the
+// next byte).
+std::size_t CountInvalidUtf8(std::string_view bytes);
+std::size_t CountInvalidGbk(std::string_view bytes, GbkCodes& gbk);
 
-// Where a literal's bytes go: a run of bytes is decoded only when it ends, so that byte escapes of
-// adjacent literals can make up one character together. Wide literals' source characters have a
-// run of their own: their escapes are code units, never parts of a byte sequence.
-enum class Channel : std::uint8_t { kNone, kUtf8Bytes, kGbkBytes, kWideSource };
+// What a scan finds, by offset into the text it reads; the scan turns offsets into places.
+struct OffsetText {
+  std::size_t offset;
+  char32_t character;
+  std::string bytes;
+};
 
+struct Findings {
+  std::vector<OffsetText> traced;
+  std::vector<OffsetText> undecodable;
+  std::vector<std::size_t> binary;
+  std::vector<ScanNote> notes;
+  // Of a GBK file's text: its two-byte characters, and those GB2312 would not write (kana, and
+  // codes whose trail byte lies below GB2312's), which other encodings read as GBK give.
+  std::size_t gbkPairs = 0;
+  std::size_t oddGbkPairs = 0;
+};
+
+// Where a literal's characters go. Its own text is decoded in the file's encoding at once; the
+// bytes its escapes give are bytes of the execution charset, and a run of them (over adjacent
+// literals too) is decoded only when it ends, so that escapes can make up a character together.
+// A run that is no text in that charset is binary data: it gives no character.
 class TextCollector {
  public:
-  TextCollector(CodePointSet& set, GbkCodes& gbk, TextEncoding fileEncoding,
-                std::vector<ScanNote>& notes);
+  TextCollector(CodePointSet& set, GbkCodes& gbk, TextEncoding fileEncoding, ExecCharset exec,
+                const CharacterSet* kept, Findings& findings);
 
   TextEncoding FileEncoding() const { return fileEncoding_; }
-  Channel FileChannel() const {
-    return fileEncoding_ == TextEncoding::kGbk ? Channel::kGbkBytes : Channel::kUtf8Bytes;
+  // The charset a plain literal's escapes are bytes of.
+  ExecCharset PlainExec() const { return exec_; }
+  // The charset of escaped bytes in texts that take the file's own encoding (gettext).
+  ExecCharset FileCharset() const {
+    return fileEncoding_ == TextEncoding::kGbk ? ExecCharset::kGbk : ExecCharset::kUtf8;
   }
-  void AppendByte(unsigned char byte, Channel channel, std::size_t line) {
-    if (channel != channel_) StartRun(channel, line);
+
+  // Characters of the file's text, at their offset in it.
+  void AppendText(std::string_view bytes, std::size_t offset) {
+    if (!pending_.empty()) DecodePending();
+    if (recording_) DecodeText(bytes, offset);
+  }
+  void AppendByte(unsigned char byte, ExecCharset charset, std::size_t offset) {
+    if (!pending_.empty() && charset != pendingCharset_) DecodePending();
+    pendingCharset_ = charset;
     pending_.push_back(static_cast<char>(byte));
+    pendingOffsets_.push_back(offset);
   }
-  void AppendBytes(std::string_view bytes, Channel channel, std::size_t line) {
-    if (channel != channel_) StartRun(channel, line);
-    pending_.append(bytes);
-  }
-  // A GBK source character of a literal that holds UTF-8.
-  void AppendAsUtf8(unsigned char lead, unsigned char trail, std::size_t line);
-  void AppendCodePoint(char32_t cp) {
-    Flush();
-    if (recording_) set_.Add(cp);
+  void AppendCodePoint(char32_t cp, std::size_t offset) {
+    if (!pending_.empty()) DecodePending();
+    if (recording_) Take(cp, offset);
   }
   void Note(std::size_t line, std::string_view text) {
-    if (recording_) notes_.push_back({line, std::string(text)});
+    if (recording_) findings_.notes.push_back({line, std::string(text)});
   }
   // Decodes the pending run; every token does it, so the empty case stays inline.
   void Flush() {
     if (!pending_.empty()) DecodePending();
-    channel_ = Channel::kNone;
   }
   // Off: literals are read (to know where they end) but give no characters and no notes.
   void SetRecording(bool on) {
@@ -144,18 +168,37 @@ class TextCollector {
   }
 
  private:
-  void StartRun(Channel channel, std::size_t line);
+  void Take(char32_t cp, std::size_t offset) {
+    set_.Add(cp);
+    if (kept_ && cp >= 0x80 && !kept_->Has(cp) && !IsControl(cp))
+      findings_.traced.push_back({offset, cp, {}});
+  }
+  static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x80 && cp <= 0x9F); }
+  void DecodeText(std::string_view bytes, std::size_t offset);
   void DecodePending();
 
   CodePointSet& set_;
   GbkCodes& gbk_;
   TextEncoding fileEncoding_;
-  std::vector<ScanNote>& notes_;
+  ExecCharset exec_;
+  const CharacterSet* kept_;
+  Findings& findings_;
   std::string pending_;
-  Channel channel_ = Channel::kNone;
-  std::size_t runLine_ = 0;
+  std::vector<std::size_t> pendingOffsets_;  // where each pending byte's escape starts
+  std::vector<std::pair<std::size_t, char32_t>> decoded_;
+  ExecCharset pendingCharset_ = ExecCharset::kGbk;
   bool recording_ = true;
 };
+
+// Whether a GBK lead and trail byte stand at pos. A lead byte takes the next byte only when that
+// is a trail byte: a stray byte is a character of its own, so it never swallows the quote or line
+// break after it.
+inline bool IsGbkPairAt(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x81 || lead == 0xFF || pos + 1 >= text.size()) return false;
+  const auto trail = static_cast<unsigned char>(text[pos + 1]);
+  return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+}
 
 // The bytes a span may hold, one flag per byte value.
 using ByteClass = std::array<bool, 256>;
@@ -221,9 +264,7 @@ class Reader {
 
  private:
   unsigned char Byte(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
-  std::size_t StepAt(std::size_t pos) const {
-    return gbk_ && Byte(pos) >= 0x81 && pos + 1 < text_.size() ? 2 : 1;
-  }
+  std::size_t StepAt(std::size_t pos) const { return gbk_ && IsGbkPairAt(text_, pos) ? 2 : 1; }
   // Past the splices at pos; counts their line breaks when lines is given.
   std::size_t PastSplices(std::size_t pos, std::size_t* lines) const;
   void SkipSplices() {
@@ -239,10 +280,9 @@ class Reader {
 
 // How a quoted literal's contents become characters.
 struct LiteralForm {
-  Channel channel;   // the run its source bytes and byte escapes join
-  bool codeUnits;    // \x and octal escapes are code units (L, u, U literals), not bytes
-  bool utf8FromGbk;  // source characters are GBK but the literal holds UTF-8 (u8)
-  const char* what;  // "string literal", for notes
+  ExecCharset escapes;  // what its byte escapes are bytes of
+  bool codeUnits;       // \x and octal escapes are code units (L, u, U literals), not bytes
+  const char* what;     // "string literal", for notes
 };
 
 // Reads a quoted literal from its opening quote past the closing one, with C's escapes; one that

@@ -27,6 +27,15 @@ std::string Joined(std::string_view folder, std::string_view name) {
   return std::string(folder) + (separated ? "" : "/") + std::string(name);
 }
 
+// A folder's absolute path as patterns spell paths: "home/me/fw/src".
+std::string AbsoluteParts(const fs::path& folder) {
+  std::error_code error;
+  std::string parts = Utf8Of(fs::absolute(folder, error).lexically_normal());
+  std::replace(parts.begin(), parts.end(), '\\', '/');
+  while (!parts.empty() && parts.back() == '/') parts.pop_back();
+  return parts.substr(std::min(parts.size(), parts.find_first_not_of('/')));
+}
+
 // Build trees hold copies and generated files, not the firmware's own sources.
 bool IsBuildFolderName(std::string_view name) {
   return name == "build" || name.starts_with("build-") || name.starts_with("build_") ||
@@ -34,21 +43,90 @@ bool IsBuildFolderName(std::string_view name) {
          name == "CMakeFiles" || name == "node_modules";
 }
 
+// Patterns of one option, each counting the files and folders it matched.
+class PatternList {
+ public:
+  explicit PatternList(const std::vector<std::string>& texts) : hits_(texts.size(), 0) {
+    for (const std::string& text : texts) patterns_.emplace_back(text);
+  }
+  bool empty() const { return patterns_.empty(); }
+  // Whether any pattern matches; every one that does counts it.
+  bool Match(const PatternTarget& target) {
+    bool matched = false;
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+      if (patterns_[i].Matches(target)) matched = true, ++hits_[i];
+    }
+    return matched;
+  }
+  // The last pattern that matches, or size() when none does.
+  std::size_t Last(const PatternTarget& target) {
+    std::size_t last = patterns_.size();
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+      if (patterns_[i].Matches(target)) last = i, ++hits_[i];
+    }
+    return last;
+  }
+  std::size_t size() const { return patterns_.size(); }
+  const PathPattern& operator[](std::size_t i) const { return patterns_[i]; }
+  std::size_t hits(std::size_t i) const { return hits_[i]; }
+
+ private:
+  std::vector<PathPattern> patterns_;
+  std::vector<std::size_t> hits_;
+};
+
+std::vector<std::string> RulePatterns(const std::vector<EncodingRule>& rules) {
+  std::vector<std::string> patterns;
+  for (const EncodingRule& rule : rules) patterns.push_back(rule.pattern);
+  return patterns;
+}
+
+// Text in an encoding of two or four bytes a character holds NUL bytes.
+bool IsWideEncoding(const std::string& name) {
+  std::string folded;
+  for (const char c : name) {
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return folded.starts_with("utf16") || folded.starts_with("utf32") || folded.starts_with("ucs2") ||
+         folded.starts_with("ucs4");
+}
+
+// Text in UTF-16 without a byte-order mark has a NUL in every other byte where it is ASCII.
+std::string Utf16Guess(std::string_view bytes) {
+  std::size_t even = 0, odd = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) (i % 2 ? odd : even) += bytes[i] == '\0';
+  if (bytes.size() % 2 != 0 || 4 * (even + odd) < bytes.size()) return {};
+  if (even == 0) return "utf-16le";
+  if (odd == 0) return "utf-16be";
+  return {};
+}
+
 class SourceWalk {
  public:
   SourceWalk(const SourceRequest& request, GbkDecoder& gbk)
-      : request_(request), scanner_(gbk), characters_(0x110000 / 64, 0) {}
+      : request_(request),
+        scanner_(gbk),
+        characters_(0x110000 / 64, 0),
+        includes_(request.includes),
+        excludes_(request.excludes),
+        encodings_(RulePatterns(request.encodings)) {}
   SourceText Run();
 
  private:
-  bool Matches(const std::vector<std::string>& globs, std::string_view name,
-               std::string_view relative) const;
-  bool TakesFile(std::string_view name, std::string_view relative) const;
-  bool SkipsFolder(const fs::path& folder, std::string_view name, std::string_view relative) const;
-  bool Walk(const fs::path& folder, const std::string& shown, const std::string& relative);
-  bool ReadFile(const fs::path& path, const std::string& shown, bool named);
-  bool Load(const fs::path& path, const std::string& shown);
-  std::string EncodingComplaint(const ScanResult& scanned) const;
+  bool TakesFile(const PatternTarget& target, bool included);
+  bool SkipsFolder(const fs::path& folder, const PatternTarget& target);
+  bool Walk(const fs::path& folder, const std::string& shown, const std::string& relative,
+            bool included);
+  bool ReadFile(const fs::path& path, const std::string& shown, const PatternTarget& target,
+                bool named);
+  void Gather(ScanResult& scanned, const std::string& shown);
+  bool Skip(const std::string& shown, const std::string& why) {
+    result_.notes.push_back(shown + ": skipped, " + why);
+    result_.skipped.push_back(shown + ": " + why);
+    return true;
+  }
+  bool Load(const fs::path& path, const std::string& shown, bool named, bool* loaded);
+  void WarnOfUnmatchedPatterns();
   bool Fail(std::string message) {
     result_.ok = false;
     result_.error = std::move(message);
@@ -65,6 +143,8 @@ class SourceWalk {
   std::size_t size_ = 0;
   std::unordered_set<std::string> seen_;
   std::size_t taken_ = 0;  // files the current walk read
+  std::string above_;      // the walked folder's absolute path, for patterns that reach above it
+  PatternList includes_, excludes_, encodings_;
 };
 
 SourceText SourceWalk::Run() {
@@ -78,11 +158,15 @@ SourceText SourceWalk::Run() {
       Fail(given + ": cannot be read (" + error.message() + ")");
     } else if (fs::is_directory(status)) {
       taken_ = 0;
-      if (Walk(path, given, "") && taken_ == 0) {
+      above_ = AbsoluteParts(path);
+      if (Walk(path, given, "", false) && taken_ == 0) {
         result_.warnings.push_back(given + ": the folder holds no file to read texts from");
       }
     } else {
-      ReadFile(path, given, true);
+      // A file named is matched by its name, and by its path from any folder above it.
+      const std::string name = Utf8Of(path.filename());
+      above_ = AbsoluteParts(path.parent_path());
+      ReadFile(path, given, PatternTarget{name, name, above_, false}, true);
     }
     if (!result_.ok) return std::move(result_);
   }
@@ -91,34 +175,26 @@ SourceText SourceWalk::Run() {
       result_.characters.push_back(static_cast<char32_t>(word * 64 + std::countr_zero(bits)));
     }
   }
+  WarnOfUnmatchedPatterns();
   return std::move(result_);
 }
 
-// A glob with a '/' is matched against the path relative to the walked folder, others against
-// the name alone.
-bool SourceWalk::Matches(const std::vector<std::string>& globs, std::string_view name,
-                         std::string_view relative) const {
-  return std::any_of(globs.begin(), globs.end(), [&](const std::string& glob) {
-    return GlobMatches(glob, glob.find('/') != std::string::npos ? relative : name);
-  });
+// A folder an include names gives every file under it.
+bool SourceWalk::TakesFile(const PatternTarget& target, bool included) {
+  if (excludes_.Match(target)) return false;
+  if (includes_.empty()) return KindOfFile(target.name) != SourceKind::kPlainText;
+  return includes_.Match(target) || included;
 }
 
-bool SourceWalk::TakesFile(std::string_view name, std::string_view relative) const {
-  if (Matches(request_.excludes, name, relative)) return false;
-  if (request_.includes.empty()) return KindOfFile(name) != SourceKind::kPlainText;
-  return Matches(request_.includes, name, relative);
-}
-
-bool SourceWalk::SkipsFolder(const fs::path& folder, std::string_view name,
-                             std::string_view relative) const {
-  if (name.starts_with('.') || IsBuildFolderName(name)) return true;
-  if (Matches(request_.excludes, name, relative)) return true;
+bool SourceWalk::SkipsFolder(const fs::path& folder, const PatternTarget& target) {
+  if (target.name.starts_with('.') || IsBuildFolderName(target.name)) return true;
+  if (excludes_.Match(target)) return true;
   std::error_code error;
   return fs::exists(folder / "CMakeCache.txt", error);  // a build tree under any name
 }
 
-bool SourceWalk::Walk(const fs::path& folder, const std::string& shown,
-                      const std::string& relative) {
+bool SourceWalk::Walk(const fs::path& folder, const std::string& shown, const std::string& relative,
+                      bool included) {
   std::vector<std::pair<std::string, fs::directory_entry>> entries;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -135,60 +211,120 @@ bool SourceWalk::Walk(const fs::path& folder, const std::string& shown,
     if (fs::is_directory(target)) {
       // Links to folders are never followed: one pointing back up the tree would make the walk
       // endless, and the folder it names can be given on its own.
-      if (link || SkipsFolder(entry.path(), name, inner)) continue;
-      if (!Walk(entry.path(), path, inner)) return false;
+      const PatternTarget folderTarget{name, inner, above_, true};
+      if (link || SkipsFolder(entry.path(), folderTarget)) continue;
+      const bool inside = included || (!includes_.empty() && includes_.Match(folderTarget));
+      if (!Walk(entry.path(), path, inner, inside)) return false;
     } else if (fs::is_regular_file(target)) {
-      if (TakesFile(name, inner) && !ReadFile(entry.path(), path, false)) return false;
-    } else if (link && !fs::exists(target) && TakesFile(name, inner)) {
-      result_.notes.push_back(path + ": skipped, a broken link");
+      const PatternTarget file{name, inner, above_, false};
+      if (TakesFile(file, included) && !ReadFile(entry.path(), path, file, false)) return false;
+    } else if (link && !fs::exists(target) && TakesFile({name, inner, above_, false}, included)) {
+      Skip(path, "a broken link");
     }
     // Pipes, sockets and devices are never read: a pipe would hold the walk up.
   }
   return true;
 }
 
-bool SourceWalk::ReadFile(const fs::path& path, const std::string& shown, bool named) {
+bool SourceWalk::ReadFile(const fs::path& path, const std::string& shown,
+                          const PatternTarget& target, bool named) {
   if (!seen_.insert(shown).second) return true;
-  if (!Load(path, shown)) return false;
+  bool loaded = false;
+  if (!Load(path, shown, named, &loaded)) return false;
+  if (!loaded) return true;
   const std::string_view bytes(buffer_.get(), size_);
-  if (bytes.find('\0') != std::string_view::npos) {
+  const std::size_t rule = encodings_.Last(target);
+  const std::string& encoding =
+      rule < encodings_.size() ? request_.encodings[rule].encoding : request_.encoding;
+  const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (!marked && !IsWideEncoding(encoding) && bytes.find('\0') != std::string_view::npos) {
     if (named) return Fail(shown + " holds NUL bytes: it is not a text file");
-    result_.notes.push_back(shown + ": skipped, binary (holds a NUL byte)");
-    return true;
+    const std::string guess = Utf16Guess(bytes);
+    return Skip(shown, "binary (holds a NUL byte)" +
+                           (guess.empty() ? std::string()
+                                          : "; it reads as " + guess +
+                                                " text without a byte-order mark: "
+                                                "--source-encoding '" +
+                                                shown + "=" + guess + "' reads it"));
   }
-  const ScanResult scanned = scanner_.Scan(bytes, KindOfFile(shown), request_.encoding);
-  if (!scanned.decodable) {
-    return Fail(shown + EncodingComplaint(scanned) + " (first bad byte at offset " +
-                std::to_string(scanned.badOffset) + ")");
-  }
+  ScanResult scanned =
+      scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec, request_.kept});
+  Gather(scanned, shown);
+  return true;
+}
+
+void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
+  const std::size_t file = result_.files.size();
   result_.files.push_back(shown);
+  result_.encodings.push_back(scanned.encoding);
   ++taken_;
   for (const ScanNote& note : scanned.notes) {
     result_.notes.push_back(shown + ":" + std::to_string(note.line) + ": " + note.text);
   }
+  for (PlacedText& found : scanned.traced) {
+    result_.traced.push_back({file, found.place, found.character, {}});
+  }
+  for (PlacedText& found : scanned.undecodable) {
+    result_.undecodable.push_back({file, found.place, 0, std::move(found.bytes)});
+  }
+  for (const SourcePlace& place : scanned.binary) result_.binary.push_back({file, place, 0, {}});
+  if (!scanned.binary.empty()) {
+    const char* charset = request_.exec == ExecCharset::kGbk ? "GBK" : "UTF-8";
+    result_.notes.push_back(
+        shown + ":" + std::to_string(scanned.binary.front().line) + ": escaped bytes that are no " +
+        charset + " text (binary data) give no characters: " +
+        std::to_string(scanned.binary.size()) + " run(s) in this file, the first here");
+  }
+  if (!scanned.looksLike.empty()) {
+    std::string lower = scanned.looksLike;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    result_.warnings.push_back(shown + ": read as " + scanned.encoding + ", its text looks like " +
+                               scanned.looksLike +
+                               " (kana and hanzi GB2312 lacks); --source-encoding '" + shown + "=" +
+                               lower + "' reads it as " + scanned.looksLike);
+  }
   for (const char32_t cp : scanned.characters)
     characters_[cp >> 6] |= std::uint64_t{1} << (cp & 63);
-  return true;
 }
 
-std::string SourceWalk::EncodingComplaint(const ScanResult& scanned) const {
-  if (scanned.encoding == SourceEncoding::kUtf8) return " is not valid UTF-8";
-  return request_.encoding == SourceEncoding::kGbk ? " is not valid GBK"
-                                                   : " is neither UTF-8 nor GBK";
+void SourceWalk::WarnOfUnmatchedPatterns() {
+  const auto warn = [this](const PatternList& list, const std::string& option,
+                           const std::vector<std::string>& shown, const char* what) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list.hits(i) != 0) continue;
+      std::string line = option + " '" + shown[i] + "' matched " + what;
+      if (list[i].anchored() && !list[i].text().starts_with("**/")) {
+        line +=
+            " (a pattern with a '/' is matched from a walked folder, or a folder above it; "
+            "'**/" +
+            list[i].text() + "' matches at any depth)";
+      }
+      result_.warnings.push_back(line);
+    }
+  };
+  warn(includes_, "--include", request_.includes, "no file or folder of the folders walked");
+  warn(excludes_, "--exclude", request_.excludes, "no file or folder of the folders walked");
+  std::vector<std::string> rules;
+  for (const EncodingRule& rule : request_.encodings)
+    rules.push_back(rule.pattern + "=" + rule.encoding);
+  warn(encodings_, "--source-encoding", rules, "no file read");
 }
 
-// Reads a whole file into the buffer, refusing files beyond the size bound (also ones that grow
-// past it while being read, or that report no size).
-bool SourceWalk::Load(const fs::path& path, const std::string& shown) {
-  const std::string tooLarge = shown + " is larger than 64 MiB, too large for a source file";
+// Reads a whole file into the buffer. A file beyond the size bound (also one that grows past it
+// while being read, or that reports no size) is refused when named, and skipped in a walk.
+bool SourceWalk::Load(const fs::path& path, const std::string& shown, bool named, bool* loaded) {
+  const auto tooLarge = [&] {
+    return named ? Fail(shown + " is larger than 64 MiB, too large for a source file")
+                 : Skip(shown, "larger than 64 MiB, too large for a source file");
+  };
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (!error && size > kMaxSourceFileBytes) return Fail(tooLarge);
+  if (!error && size > kMaxSourceFileBytes) return tooLarge();
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(shown + ": cannot be read");
   const std::size_t chunk = error ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1;
   for (size_ = 0; in;) {
-    if (size_ > kMaxSourceFileBytes) return Fail(tooLarge);
+    if (size_ > kMaxSourceFileBytes) return tooLarge();
     if (size_ + chunk > room_) {
       room_ = std::max(size_ + chunk, 2 * room_);
       auto larger = std::make_unique_for_overwrite<char[]>(room_);
@@ -199,7 +335,9 @@ bool SourceWalk::Load(const fs::path& path, const std::string& shown) {
     size_ += static_cast<std::size_t>(in.gcount());
   }
   if (in.bad()) return Fail(shown + ": cannot be read");
-  return size_ <= kMaxSourceFileBytes || Fail(tooLarge);
+  if (size_ > kMaxSourceFileBytes) return tooLarge();
+  *loaded = true;
+  return true;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class StopSafeTarget final : public OutputTarget {
   bool Commit() override;
   void Abandon() override;
   std::string FailureReason() const override { return file_.FailureReason(); }
+  bool LeftUnchanged() const override { return file_.LeftUnchanged(); }
 
  private:
   PosixReplacement replacement_;

@@ -119,4 +119,33 @@ grep -qF 'source/fonts/song\ face.ttc' "$output.d" 2>/dev/null &&
   grep -qF 'source/app/title.c' "$output.d"
 record "  ... from the font and source given relative to the subfolder" $?
 
+# STRICT fails the build while a character is left out, REPORT names it with its place, and the
+# build passes once the text is fixed.
+strict=$scratch/strict
+write_project "$strict/source" \
+  'glyphwright_add_font(fonts NAME Strict FONT song.ttc TEXT_FROM texts.c STRICT REPORT left_out.txt)'
+ln -s "$(fc-match -f '%{file}' 'AR PL UMing CN')" "$strict/source/song.ttc"
+printf 'const char *title = "温控镕";\n' >"$strict/source/texts.c"
+"$cmake" -S "$strict/source" -B "$strict/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  >"$strict/log" 2>&1 || sed 's/^/  /' "$strict/log"
+if "$cmake" --build "$strict/build" >"$strict/build.log" 2>&1; then
+  echo "  built although a character is left out"
+  status=1
+else
+  grep -qF -e "--strict: 1 character(s)" "$strict/build.log" && [ ! -e "$strict/build/Strict_16.c" ]
+  status=$?
+  [ "$status" -eq 0 ] || sed 's/^/  /' "$strict/build.log"
+fi
+record "STRICT fails the build while a character is left out, writing no font" "$status"
+grep -qxF "U+9555 \"镕\" outside GB2312 (--charset gbk holds it)" "$strict/build/left_out.txt" &&
+  grep -qxF "  $strict/source/texts.c:1:24" "$strict/build/left_out.txt"
+record "  ... and REPORT names it with its place, in the binary folder" $?
+sleep 1
+printf 'const char *title = "温控";\n' >"$strict/source/texts.c"
+"$cmake" --build "$strict/build" >"$strict/build2.log" 2>&1 && [ -e "$strict/build/Strict_16.c" ] &&
+  ! grep -q '^U+' "$strict/build/left_out.txt"
+status=$?
+[ "$status" -eq 0 ] || sed 's/^/  /' "$strict/build2.log"
+record "  ... and builds once the text is fixed" "$status"
+
 exit "$failed"

@@ -8,7 +8,9 @@ command_exe=$build/win64/glyphwright.exe
 command_work=$artifacts/command-line-windows
 zen_hei=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
 dejavu_mono=$(fc-match -f '%{file}' 'DejaVu Sans Mono')
-success_line='成功导出!: 导出GBK码.C文件成功!'
+# The summary's first words, and a character GB2312 lacks, which the warning names in Chinese.
+summary_start='glyphwright: wrote '
+left_out='镕'
 command_start=$(date +%s)
 rm -rf "$command_work"
 mkdir -p "$command_work"
@@ -258,8 +260,8 @@ same_refusal unknown-option 2 --bogus || status=1
 same_refusal missing-font-file 1 --font missing.ttf || status=1
 same_refusal unwritable-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir /proc || status=1
 same_refusal missing-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir nowhere || status=1
-same_refusal name-outside-gbk 1 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
-same_refusal name-beyond-bmp 1 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
+same_refusal name-outside-gbk 2 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
+same_refusal name-beyond-bmp 2 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
 same_refusal text-not-utf8 2 --font wqy-zenhei.ttc:0 --text-file broken.txt || status=1
 
 # The closest families differ with what each system has installed; the first ones must agree.
@@ -373,8 +375,9 @@ status=0
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   folder=$command_work/redirected-$locale
   case_folder "$folder"
-  command_locale=$locale run_windows "$folder" --font wqy-zenhei.ttc:0 --text 温度
-  if [ "$(head -n 1 "$folder/out")" != "$success_line" ] || grep -q $'\r' "$folder/out" ||
+  command_locale=$locale run_windows "$folder" --font wqy-zenhei.ttc:0 --text "温度$left_out"
+  if [[ "$(head -n 1 "$folder/out")" != "$summary_start"* ]] ||
+    ! grep -qF "\"$left_out\"" "$folder/err" || grep -q $'\r' "$folder/out" ||
     grep -q -e $'\r' -e '\[#' "$folder/err"; then
     echo "  FAIL: redirected output under $locale is not plain UTF-8 without a progress bar"
     head -n 3 "$folder/out" | od -c | head -n 5 | sed 's/^/    /'
@@ -386,7 +389,7 @@ record "redirected output is UTF-8 whatever the code page, with no progress bar"
 folder=$command_work/console
 case_folder "$folder"
 (cd "$folder" && LC_ALL=zh_CN.UTF-8 timeout 120 "$wine" "$drivers/console_probe.exe" \
-  "$success_line" "$command_exe" --font wqy-zenhei.ttc:0 --text 温度设置 >probe.log 2>&1)
+  "$left_out" "$command_exe" --font wqy-zenhei.ttc:0 --text "温度设置$left_out" >probe.log 2>&1)
 status=$?
 cat "$folder/probe.log"
 record "on a console (output code page 437) the texts are UTF-16 and the bar shows" $status

@@ -151,10 +151,16 @@ TEST_F(GlyphwrightTest, TheTinyFontsBitmapsReachTheFileExactly) {
 TEST_F(GlyphwrightTest, AFullExportOfTheTinyFontIsTheSurfacesEverywhere) {
   const Outcome run = Run({"--font", tiny_, "--cell-height", "8", "--name", "T"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("成功导出!: 导出GBK码.C文件成功!"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find((dir_ / "T_8.c").string()), std::string::npos) << run.out;
-  // Five codes have glyphs; all others, unassigned cells included, show the box, in one warning.
-  EXPECT_NE(run.err.find("warning: 7705 code(s) have no glyph in Tiny"), std::string::npos)
+  // The command's own summary; the dialog's Chinese success text (which names GBK) is not it.
+  EXPECT_EQ(run.out.rfind("glyphwright: wrote " + (dir_ / "T_8.c").string() +
+                              " (font T_8, 7710 glyphs, cell height 8)\n",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_EQ(run.out.find("成功"), std::string::npos) << run.out;
+  // Five codes have glyphs; all others, unassigned cells included, show the box, in one warning
+  // that leaves DEL out: no text draws it.
+  EXPECT_NE(run.err.find("warning: 7704 code(s) have no glyph in Tiny"), std::string::npos)
       << run.err;
   ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710);
 }
@@ -329,7 +335,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
        "cannot read the font file '/nonexistent/second.ttf'"},
       {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto, none or pixel-fit"},
       {{"--charset", "big5"}, 2, "--charset must be gb2312 or gbk"},
-      {{"--source-encoding", "latin1"}, 2, "--source-encoding must be utf-8 or gbk"},
+      {{"--source-encoding", "latin-9000"}, 2, "no encoding is called 'latin-9000'"},
       {{"--max-bytes", "0"}, 2, "--max-bytes must be a positive whole number of bytes"},
       {{"--max-bytes", "-5"}, 2, "--max-bytes must be a positive whole number of bytes"},
       {{"--max-bytes", "12k"}, 2, "--max-bytes must be a positive whole number of bytes"},
@@ -356,9 +362,9 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
        1,
        "cannot use the output folder '/nonexistent-dir'"},
       {{"--font", "TINY", "--output-dir", "/proc"}, 1, "failed: 找开文件失败"},
-      {{"--font", "TINY", "--name", "微软雅黑"}, 1, "警告: 字体文件名不能包含中文!"},
-      {{"--font", "TINY", "--name", ""}, 1, "警告: 请选择字体, 字体名不能为空!"},
-      {{"--font", "TINY", "--name", std::string(60, 'n')}, 1, "字体名太长"},
+      {{"--font", "TINY", "--name", "微软雅黑"}, 2, "警告: 字体文件名不能包含中文!"},
+      {{"--font", "TINY", "--name", ""}, 2, "警告: 请选择字体, 字体名不能为空!"},
+      {{"--font", "TINY", "--name", std::string(60, 'n')}, 2, "字体名太长"},
       {{"--font", "TINY", "--text", "😀"}, 1, "failed: 没有可导出的字符!"},
   };
   for (const CommandCase& c : cases) {

@@ -93,6 +93,65 @@ TEST(FaceChoiceTest, ARefusalNamesTheClosestInstalledFamilies) {
       << error;
 }
 
+// Suggestions rank by how alike the whole names are: "Zen Hei" gives WenQuanYi Zen Hei first, and
+// "Arial", which shares no more than its first letters with the AR PL faces, gets none of them.
+TEST(FaceChoiceTest, SuggestionsRankBySimilarityOfTheWholeName) {
+  const std::vector<std::string> installed = {"AR PL UKai CN",
+                                              "AR PL UKai HK",
+                                              "AR PL UKai TW",
+                                              "AR PL UKai TW MBE",
+                                              "AR PL UMing CN",
+                                              "AR PL UMing HK",
+                                              "AR PL UMing TW",
+                                              "AR PL UMing TW MBE",
+                                              "DejaVu Sans",
+                                              "DejaVu Sans Mono",
+                                              "DejaVu Serif",
+                                              "WenQuanYi Bitmap Song",
+                                              "WenQuanYi Zen Hei",
+                                              "WenQuanYi Zen Hei Mono",
+                                              "WenQuanYi Zen Hei Sharp",
+                                              "文泉驿正黑",
+                                              "文泉驛正黑",
+                                              "文泉驿等宽正黑",
+                                              "文泉驿点阵正黑"};
+  const struct {
+    const char* asked;
+    std::vector<std::string> first;  // the first suggestions, in order; empty: none at all
+  } rows[] = {
+      {"Zen Hei", {"WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei Sharp"}},
+      {"zenhei", {"WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei Sharp"}},
+      {"WenQuanYi Zen He",
+       {"WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei Sharp"}},
+      {"WenQuanYi ZenHei Mono", {"WenQuanYi Zen Hei Mono"}},
+      {"DejaVu San", {"DejaVu Sans", "DejaVu Sans Mono"}},
+      {"DejaVu Serf", {"DejaVu Serif"}},
+      {"AR PL UKia CN", {"AR PL UKai CN"}},
+      {"UMing", {"AR PL UMing CN", "AR PL UMing HK", "AR PL UMing TW", "AR PL UMing TW MBE"}},
+      {"文泉驿正黑体", {"文泉驿正黑"}},
+      {"Arial", {}},
+      {"Helvetica", {}},
+      {"Times New Roman", {}},
+      {"Noto Sans CJK SC", {}},
+  };
+  for (const auto& row : rows) {
+    const std::vector<std::string> closest = ClosestFamilies(row.asked, installed, 5);
+    if (row.first.empty()) {
+      EXPECT_TRUE(closest.empty()) << row.asked << ": " << testing::PrintToString(closest);
+      continue;
+    }
+    ASSERT_GE(closest.size(), row.first.size()) << row.asked;
+    EXPECT_EQ(std::vector<std::string>(closest.begin(), closest.begin() + row.first.size()),
+              row.first)
+        << row.asked << ": " << testing::PrintToString(closest);
+  }
+  ScriptedCatalog catalog(installed);
+  FaceChoice choice;
+  std::string error;
+  ASSERT_FALSE(ChooseFace("Arial", catalog, &choice, &error));
+  EXPECT_EQ(error, "no installed face is called \"Arial\"; no installed family has a name like it");
+}
+
 TEST(FaceChoiceTest, EveryFaceOfTheNamingTableIsKnownWithItsStyle) {
   // The faces the dialogs name by their Latin names; each must get a stand-in of its own style.
   const std::pair<const char*, FaceStyle> faces[] = {

@@ -79,7 +79,7 @@ TEST(HintingOptionsTest, WrongFormsAreRefusedWithTheirReason) {
     const char* error;
   } refused[] = {
       {{"--hinting", "pixelfit"}, "--hinting must be font, light, auto, none or pixel-fit"},
-      {{"--hinting", "Pixel-Fit"}, "--hinting must be font, light, auto, none or pixel-fit"},
+      {{"--hinting", "pixel_fit"}, "--hinting must be font, light, auto, none or pixel-fit"},
       {{"--hinting", ""}, "--hinting must be font, light, auto, none or pixel-fit"},
       {{"--strikes", "no"}, "--strikes must be use or ignore"},
       {{"--strikes="}, "--strikes must be use or ignore"},

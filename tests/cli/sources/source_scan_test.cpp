@@ -1,4 +1,4 @@
-// The source scan as tables: C and C++ literal forms, encodings, notes, catalogs and JSON.
+// The source scan as tables: C and C++ literal forms, notes, catalogs and JSON.
 #include "source_scan.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,8 @@
 namespace gw::cli {
 namespace {
 
-constexpr auto kDetect = SourceEncoding::kDetect;
-constexpr auto kUtf8 = SourceEncoding::kUtf8;
-constexpr auto kGbk = SourceEncoding::kGbk;
+const std::string kDetect;
+const std::string kGbk = "gbk";
 
 // Characters as UTF-8, so that a failing row prints them readably.
 std::string Utf8(const std::vector<char32_t>& characters) {
@@ -43,7 +42,7 @@ std::string Distinct(std::u32string characters) {
 struct Row {
   const char* what;
   std::string source;
-  SourceEncoding encoding;
+  std::string encoding;     // empty: detected
   std::u32string expected;  // in any order
 };
 
@@ -56,14 +55,13 @@ struct NoteRow {
 
 class SourceScanTest : public ::testing::Test {
  protected:
-  ScanResult Scan(std::string_view source, SourceKind kind, SourceEncoding encoding = kDetect) {
-    return ScanSource(source, kind, encoding, gbk_);
+  ScanResult Scan(std::string_view source, SourceKind kind, const std::string& encoding = "") {
+    return ScanSource(source, {kind, encoding, ExecCharset::kGbk, nullptr}, gbk_);
   }
 
   void ExpectRows(const std::vector<Row>& rows, SourceKind kind) {
     for (const Row& row : rows) {
       const ScanResult result = Scan(row.source, kind, row.encoding);
-      EXPECT_TRUE(result.decodable) << row.what;
       const std::string got = Utf8(result.characters), want = Distinct(row.expected);
       EXPECT_TRUE(got == want) << row.what << ": got \"" << got << "\", want \"" << want << "\"";
     }
@@ -91,6 +89,8 @@ TEST_F(SourceScanTest, ReadsTheLiteralsOfCAndNothingElse) {
           {"plain string", R"(const char* s = "温度";)", kDetect, U"温度"},
           {"comments, identifiers and numbers",
            "// 注释 \"不\"\n/* 块 '注' */ int 变量 = 0x1F; s = \"a\";", kDetect, U"a"},
+          {"a block comment ends at */ only", "/** 注 \"不\" **/ s = \"是\"; /* a * b / c */",
+           kDetect, U"是"},
           {"character literals", "c = 'x'; w = L'温'; v = u8'y'; z = u'度'; q = U'啊';", kDetect,
            U"x温y度啊"},
           {"prefixed strings", R"(u8"温" L"度" u"啊" U"设")", kDetect, U"温度啊设"},
@@ -123,7 +123,6 @@ TEST_F(SourceScanTest, ReadsTheLiteralsOfCAndNothingElse) {
           {"splice continues a // comment", "// 注释 \\\n\"不是\"\ns = \"是\";", kDetect, U"是"},
           {"CR LF splice continues a // comment", "// c \\\r\n\"不是\"\r\ns = \"是\";", kDetect,
            U"是"},
-          {"byte escapes of a UTF-8 file", R"("\xe6\xb8\xa9")", kDetect, U"温"},
           {"u8 byte escapes joined over literals", R"(u8"\xe6" u8"\xb8\xa9")", kDetect, U"温"},
       },
       SourceKind::kCSource);
@@ -142,6 +141,7 @@ TEST_F(SourceScanTest, ReadsGbkSourcesAndJoinsTheirByteEscapes) {
           {"character literals never join", R"('\xb0' '\xa1')", kGbk, U""},
           {"u8 escapes are UTF-8", R"(u8"\xe6\xb8\xa9")", kGbk, U"温"},
           {"u8 source characters", "u8\"\xce\xc2\"", kGbk, U"温"},
+          {"u8 raw source characters", "u8R\"(\xce\xc2)\" u8R\"x(\xb6\xc8)x\"", kGbk, U"温度"},
           {"L source characters", "L\"\xce\xc2\"", kDetect, U"温"},
           {"L escapes are code points", R"(L"\xb0")", kGbk, U"\u00B0"},
           {"\\u in a plain literal", R"("\u6E29")", kGbk, U"温"},
@@ -156,62 +156,6 @@ TEST_F(SourceScanTest, ReadsGbkSourcesAndJoinsTheirByteEscapes) {
       SourceKind::kCSource);
 }
 
-TEST_F(SourceScanTest, ChoosesTheEncodingOfEachFile) {
-  const struct {
-    std::string bytes;
-    SourceEncoding wanted, used;
-    std::u32string expected;
-  } rows[] = {
-      {"温度", kDetect, kUtf8, U"温度"},
-      {"\xce\xc2\xb6\xc8", kDetect, kGbk, U"温度"},
-      {"\xEF\xBB\xBF温", kDetect, kUtf8, U"温"},
-      {"\xEF\xBB\xBF温", kUtf8, kUtf8, U"温"},
-      {"abc", kGbk, kGbk, U"abc"},
-      {"\xe6\xb8\xa9\xe5", kGbk, kGbk, U"娓╁"},  // UTF-8 bytes that happen to be GBK
-  };
-  for (const auto& row : rows) {
-    const ScanResult result = Scan(row.bytes, SourceKind::kPlainText, row.wanted);
-    EXPECT_TRUE(result.decodable) << row.bytes;
-    EXPECT_EQ(result.encoding, row.used) << row.bytes;
-    EXPECT_EQ(Utf8(result.characters), Distinct(row.expected)) << row.bytes;
-  }
-}
-
-TEST_F(SourceScanTest, RefusesFilesThatAreNotValidWithTheFirstBadByte) {
-  const struct {
-    std::string bytes;
-    SourceEncoding wanted;
-    std::size_t offset;
-  } rows[] = {
-      {"ab\xff", kDetect, 2},
-      {"\xce\xc2\xff", kDetect, 2},  // GBK read further than UTF-8
-      {"温\xff", kDetect, 3},        // UTF-8 read further than GBK
-      {"\xEF\xBB\xBF"
-       "a\xff",
-       kDetect, 4},  // a byte-order mark means UTF-8
-      {"\xce\xc2", kUtf8, 0},
-      {"a\xc0\x80", kUtf8, 1},         // overlong
-      {"ab\xed\xa0\x80", kUtf8, 2},    // surrogate
-      {"\xf4\x90\x80\x80", kUtf8, 0},  // beyond U+10FFFF
-      {"x\xe6\xb8", kUtf8, 1},         // cut short
-      {"a温", kGbk, 3},
-      {"a\x80"
-       "b",
-       kGbk, 1},               // no lead byte
-      {"ab\xb0", kGbk, 2},     // lead byte at the end
-      {"\xb0\x7f", kGbk, 0},   // no trail byte
-      {"a\xa2\xe3", kGbk, 1},  // a code iconv does not convert
-  };
-  for (const auto& row : rows) {
-    for (const SourceKind kind : {SourceKind::kCSource, SourceKind::kPlainText}) {
-      const ScanResult result = Scan(row.bytes, kind, row.wanted);
-      EXPECT_FALSE(result.decodable) << row.bytes;
-      EXPECT_EQ(result.badOffset, row.offset) << row.bytes;
-      EXPECT_TRUE(result.characters.empty()) << row.bytes;
-    }
-  }
-}
-
 TEST_F(SourceScanTest, NotesBrokenLiteralsWithTheirLines) {
   ExpectNotes(
       {
@@ -224,7 +168,6 @@ TEST_F(SourceScanTest, NotesBrokenLiteralsWithTheirLines) {
            U"abcd",
            {{3, "unterminated raw"}}},
           {"malformed raw delimiter", "R\"a b(c)a b\"", U"a b(c)", {{1, "delimiter"}}},
-          {"bytes that are not UTF-8", "\ns = \"ok\\xff\";", U"ok", {{2, "not UTF-8"}}},
           {"a byte escape beyond a byte", "\"\\x100\"", U"", {{1, "byte"}}},
           {"a surrogate code unit", "u\"a\\xD800\"", U"a", {{1, "not a character"}}},
           {"a surrogate universal character name", "\"\\uD800\"", U"", {{1, "not a character"}}},
@@ -306,6 +249,21 @@ msgstr "\u6e29\x41\n\t\"q\"")",
           {"byte escapes joined over lines", "msgid \"a\"\nmsgstr \"\\xb0\"\n\"\\xa1\"\n", kGbk,
            U"啊"},
           {"a GBK catalog", "msgid \"a\"\nmsgstr \"\xce\xc2\"\n", kDetect, U"温"},
+          {"fuzzy entries left out, the next one kept",
+           "#, fuzzy\n#: a.c:1\nmsgid \"a\"\nmsgstr \"模\"\n\nmsgid \"b\"\nmsgstr \"清\"\n",
+           kDetect, U"清"},
+          {"fuzzy among other flags",
+           "#, c-format, fuzzy\nmsgid \"a\"\nmsgstr \"模\"\n#, c-format\nmsgid \"b\"\nmsgstr "
+           "\"清\"\n",
+           kDetect, U"清"},
+          {"a fuzzy plural entry",
+           "#, fuzzy\nmsgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"模\"\nmsgstr[1] \"糊\"\n"
+           "msgid \"g\"\nmsgid_plural \"gs\"\nmsgstr[0] \"个\"\nmsgstr[1] \"件\"\n",
+           kDetect, U"个件"},
+          {"a flag that only contains the word", "#, no-fuzzy-x\nmsgid \"a\"\nmsgstr \"留\"\n",
+           kDetect, U"留"},
+          {"a fuzzy header", "#, fuzzy\nmsgid \"\"\nmsgstr \"H\"\n\nmsgid \"x\"\nmsgstr \"留\"\n",
+           kDetect, U"留"},
       },
       SourceKind::kGettext);
 }
@@ -324,6 +282,7 @@ TEST_F(SourceScanTest, ReadsTheValuesOfAJsonFile) {
           {"no strings at all", "[[[}}}:::,,,", kDetect, U""},
           {"a GBK file", "{\"k\": \"\xce\xc2\"}", kDetect, U"温"},
           {"a GBK value with trail byte 0x5C", "{\"k\": \"\x95\\\"}", kDetect, U"昞"},
+          {"a GBK key with trail byte 0x5C", "{\"\x95\\\": \"\xce\xc2\"}", kDetect, U"温"},
       },
       SourceKind::kJson);
   ExpectNotes(
@@ -351,8 +310,7 @@ TEST_F(SourceScanTest, AScannerKeepsNoCharactersFromTheFileBefore) {
       {"s = \"\xb0\xa1\xb0\xc8\";", U"啊叭"},
   };
   for (const auto& [source, characters] : files) {
-    EXPECT_EQ(Utf8(scanner.Scan(source, SourceKind::kCSource, kDetect).characters),
-              Distinct(characters));
+    EXPECT_EQ(Utf8(scanner.Scan(source, {}).characters), Distinct(characters));
   }
 }
 
@@ -365,6 +323,11 @@ TEST_F(SourceScanTest, TellsTheKindByTheExtensionInAnyCase) {
       {"a.hpp", SourceKind::kCSource},      {"a.hxx", SourceKind::kCSource},
       {"a.H++", SourceKind::kCSource},      {"a.inl", SourceKind::kCSource},
       {"a.ipp", SourceKind::kCSource},      {"src/a.inc", SourceKind::kCSource},
+      {"sketch.ino", SourceKind::kCSource}, {"old.PDE", SourceKind::kCSource},
+      {"a.tpp", SourceKind::kCSource},      {"a.tcc", SourceKind::kCSource},
+      {"a.txx", SourceKind::kCSource},      {"a.cp", SourceKind::kCSource},
+      {"m.ixx", SourceKind::kCSource},      {"m.cppm", SourceKind::kCSource},
+      {"k.cu", SourceKind::kCSource},       {"k.cuh", SourceKind::kCSource},
       {"zh_CN.po", SourceKind::kGettext},   {"app.POT", SourceKind::kGettext},
       {"strings.json", SourceKind::kJson},  {"a.txt", SourceKind::kPlainText},
       {"Makefile", SourceKind::kPlainText}, {"dir.c/file", SourceKind::kPlainText},

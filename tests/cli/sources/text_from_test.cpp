@@ -1,5 +1,6 @@
 // Characters taken from a firmware's own sources through the command: exactly what its literals
-// and translations hold, from GBK and UTF-8 files alike, and clear refusals for bad paths.
+// and translations hold, from GBK and UTF-8 files alike, and clear refusals for bad paths and, when
+// asked, for text left out.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -77,11 +78,14 @@ TEST_F(TextFromTest, BadPathsAndFilesAreRefusedAndNothingIsWritten) {
   } cases[] = {
       {{"--text-from", (sources_.path() / "missing").string()}, 1, "missing"},
       {{"--text-from", (sources_.path() / "blob.bin").string()}, 1, "blob.bin"},
-      {{"--text-from", (sources_.path() / "latin1.c").string()},
+      // Text that is no character fails the export only when asked to, naming its place.
+      {{"--text-from", (sources_.path() / "latin1.c").string(), "--strict"},
        1,
-       "latin1.c is neither UTF-8 nor GBK (first bad byte at offset"},
+       "0xE9 (" + (sources_.path() / "latin1.c").string() + ":1)"},
       {{"--text-from", (sources_.path() / "empty").string()}, 1, "没有可导出的字符!"},
-      {{"--text-from", src.string(), "--source-encoding", "utf-8"}, 1, "dialog_gbk.h"},
+      {{"--text-from", src.string(), "--source-encoding", "utf-8", "--strict"},
+       1,
+       "dialog_gbk.h:1)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"--font", kZenHei, "--name", "Bad"};
@@ -102,6 +106,32 @@ TEST_F(TextFromTest, AnUnterminatedLiteralIsReadToTheEndOfItsLineAndNamed) {
   EXPECT_NE(run.err.find("cut.c:1: "), std::string::npos) << run.err;
   EXPECT_EQ(CodesOf(out_.path() / "Cut_16.c", "Cut_16"),
             (std::set<unsigned>{0xBFAA, 0xCABC, 0xBDE1, 0xCAF8}));
+}
+
+// The number after a phrase in a text ("read 7774 source file(s): 98 distinct character(s)").
+std::size_t NumberAfter(const std::string& text, const std::string& phrase) {
+  const std::size_t at = text.find(phrase);
+  return at == std::string::npos ? 0 : std::stoul(text.substr(at + phrase.size()));
+}
+
+// A real tree nobody here wrote: the walk over /usr/include finishes, the file is written, and
+// every character the walk found is either in the file or in the report.
+TEST_F(TextFromTest, AWalkOverUsrIncludeLeavesOutOnlyWhatItReports) {
+  if (!fs::is_directory("/usr/include")) GTEST_SKIP() << "no /usr/include";
+  const fs::path report = out_.path() / "left_out.txt";
+  const CommandOutcome run =
+      RunGlyphwright(out_.path(), {"--font", kZenHei, "--text-from", "/usr/include", "--name",
+                                   "Inc", "--report", report.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t found = NumberAfter(run.err, " source file(s): ");
+  const std::size_t exported = NumberAfter(run.out, "(font Inc_16, ");
+  const std::string listed = ReadFile(report);
+  std::size_t reported = 0;
+  for (std::size_t at = 0; (at = listed.find("\nU+", at)) != std::string::npos; ++at) ++reported;
+  EXPECT_GT(NumberAfter(run.err, "glyphwright: read "), 1000u) << run.err;
+  EXPECT_GT(exported, 90u) << run.out;
+  EXPECT_EQ(found, exported + reported) << run.err << listed;
+  EXPECT_EQ(CodesOf(out_.path() / "Inc_16.c", "Inc_16").size(), exported);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+/* ProFont, Copyright © 1997 Tobias Jung; MIT licence. */
+const char* kFontName = "ProFont";

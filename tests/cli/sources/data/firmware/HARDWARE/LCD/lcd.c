@@ -1,0 +1,1 @@
+const char* kReady = "就绪";

@@ -1,0 +1,1 @@
+const char* kDemo = "排除";

@@ -1,0 +1,3 @@
+#define START "开始"
+#define NAME "朱镕基"
+#define BREAK "一 二"

@@ -1,0 +1,1 @@
+#define BOOT_FAILED "USB±Ò°Ê¥¢±Ñ"

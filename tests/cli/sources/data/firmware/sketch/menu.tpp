@@ -1,0 +1,1 @@
+template <int N> const char* Title() { return "模板"; }

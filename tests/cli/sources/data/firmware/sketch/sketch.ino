@@ -1,0 +1,2 @@
+// 注释 "不是文本"
+void setup() { lcd.print("草图"); }
