@@ -1,3 +1,5 @@
+// Room cli/faces/: which installed face draws a name asked for (stand-ins, sfnt names, fontconfig);
+// may use cli/text/ and fontconfig, never the fonts' surfaces or the command.
 // Which installed family draws a face asked for by name, with free stand-ins for Chinese faces.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Room cli/fonts/: fonts and the surfaces that draw them; may use cli/system/, the generated-file
-// reader of cli/preview/, the engine, FreeType and fontconfig (Linux) or windows/ and GDI
-// (Windows), never the command.
+// Room cli/fonts/: fonts and the surfaces that draw them; may use cli/faces/, cli/text/,
+// cli/system/, the generated-file reader of cli/preview/, the engine, FreeType (Linux) or windows/
+// and GDI (Windows), never the command.
 // One font of a stack: a surface that also says which codes it has and where its baseline lies.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Room cli/preview/: what is drawn from the written file (previews, its BDF copy) and the reader
-// of generated files; may use cli/system/ and zlib, never the fonts: it shows the written file.
+// of generated files; may use cli/text/, cli/system/ and zlib, never the fonts.
 // PNG pictures of an exported font, drawn from the generated file rather than from the font.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Room cli/sources/: the characters a firmware shows, read from its source files; may use
-// cli/system/ and the standard library only.
+// Room cli/sources/: the characters a firmware shows, read from its source files, and what an
+// export leaves out of them; may use cli/text/ and cli/system/.
 // Finds the source files named, or under the folders named, and reads the characters they hold.
 #pragma once
 

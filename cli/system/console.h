@@ -1,5 +1,5 @@
-// Room cli/system/: what every room of the command may use (the console, whole-file reads, GBK
-// and UTF-8 text, the output file's replacement); may use the engine, the OS and windows/.
+// Room cli/system/: the console, whole-file reads and the output file's replacement, for every
+// room of the command; may use the engine, the OS and windows/.
 // Where the command's texts go: UTF-8 texts to standard output and standard error, whatever the
 // platform's console wants.
 #pragma once

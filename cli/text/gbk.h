@@ -1,3 +1,5 @@
+// Room cli/text/: text in the encodings the command meets (UTF-8, GBK, any a source file uses);
+// may use the engine, iconv or Windows code pages, and windows/.
 // Conversions between the GBK bytes the engine works in and the UTF-8 and Unicode around it.
 #pragma once
 
