@@ -1,10 +1,10 @@
 // GBK conversions through iconv; the engine's texts are code page 936 as on Windows.
-#include "gbk.h"
-
 #include <iconv.h>
 
 #include <cerrno>
 #include <new>
+
+#include "gbk.h"
 
 namespace gw::cli {
 
