@@ -67,4 +67,19 @@ void ShowUtf8Message(HWND owner, std::string_view text, std::string_view caption
   MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), MB_OK);
 }
 
+bool StrictWideFrom(UINT codePage, std::string_view bytes, std::wstring* wide) {
+  wide->clear();
+  if (bytes.empty()) return true;
+  const int size = static_cast<int>(bytes.size());
+  const int length =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return false;
+  wide->resize(static_cast<std::size_t>(length));
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide->data(),
+                          length) == length)
+    return true;
+  wide->clear();
+  return false;
+}
+
 }  // namespace gw::win

@@ -14,6 +14,8 @@ inline constexpr UINT kGbkCodePage = 936;
 std::wstring WideFromGbk(std::string_view gbk);
 std::string GbkFromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
+// The UTF-16 of bytes in a code page when every one of them reads; false (and nothing) otherwise.
+bool StrictWideFrom(UINT codePage, std::string_view bytes, std::wstring* wide);
 
 // Cuts a GBK text to at most maxBytes bytes without splitting a two-byte character.
 std::string CutGbk(std::string gbk, std::size_t maxBytes);

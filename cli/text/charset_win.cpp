@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charset.h"
+#include "gbk_text.h"
 #include "utf8.h"
 
 namespace gw::cli {
@@ -43,19 +44,6 @@ bool CodePageOf(const std::string& encoding, UINT* codePage) {
   return false;
 }
 
-// The UTF-16 of the bytes when every one of them reads; false otherwise.
-bool WideOf(UINT codePage, std::string_view bytes, std::wstring* wide) {
-  wide->clear();
-  if (bytes.empty()) return true;
-  const int size = static_cast<int>(bytes.size());
-  const int length =
-      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide->resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide->data(),
-                             length) == length;
-}
-
 void AppendWide(const std::wstring& wide, std::string* utf8) {
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t c = wide[i];
@@ -74,7 +62,7 @@ void ConvertPiecewise(UINT codePage, std::string_view bytes, std::string* utf8) 
   for (std::size_t at = 0; at < bytes.size();) {
     bool read = false;
     for (std::size_t length = 1; length <= 4 && at + length <= bytes.size() && !read; ++length) {
-      if (WideOf(codePage, bytes.substr(at, length), &wide)) {
+      if (win::StrictWideFrom(codePage, bytes.substr(at, length), &wide)) {
         AppendWide(wide, utf8);
         at += length;
         read = true;
@@ -96,7 +84,7 @@ bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::str
   if (!CodePageOf(encoding, &codePage) || !IsValidCodePage(codePage)) return false;
   std::wstring wide;
   utf8->clear();
-  if (WideOf(codePage, bytes, &wide)) {
+  if (win::StrictWideFrom(codePage, bytes, &wide)) {
     AppendWide(wide, utf8);
   } else {
     ConvertPiecewise(codePage, bytes, utf8);

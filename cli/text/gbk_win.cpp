@@ -5,13 +5,12 @@
 
 #include "code_selection.h"
 #include "gbk.h"
+#include "gbk_text.h"
 #include "utf8.h"
 
 namespace gw::cli {
 
 namespace {
-
-constexpr UINT kGbkCodePage = 936;
 
 constexpr std::uint8_t kEuroSign = 0x80;
 
@@ -31,36 +30,25 @@ bool IsAssignedGbkText(std::string_view gbk) {
   return true;
 }
 
-bool WideFrom(UINT codePage, std::string_view bytes, std::wstring* wide) {
-  wide->clear();
-  if (bytes.empty()) return true;
-  const int size = static_cast<int>(bytes.size());
-  const int length =
-      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide->resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide->data(),
-                             length) == length;
-}
-
 // UTF-16 to code page 936 without best-fit replacements; false when any character has no code.
 bool GbkFromWide(const std::wstring& wide, std::string* gbk) {
   gbk->clear();
   if (wide.empty()) return true;
   const int size = static_cast<int>(wide.size());
   BOOL defaulted = FALSE;
-  const int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+  const int length = WideCharToMultiByte(win::kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
                                          nullptr, 0, nullptr, &defaulted);
   if (length <= 0 || defaulted) return false;
   gbk->resize(static_cast<std::size_t>(length));
-  if (WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, gbk->data(),
+  if (WideCharToMultiByte(win::kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, gbk->data(),
                           length, nullptr, &defaulted) != length ||
       defaulted) {
     return false;
   }
   // A code that reads back as another character is a best fit all the same.
   std::wstring back;
-  return IsAssignedGbkText(*gbk) && WideFrom(kGbkCodePage, *gbk, &back) && back == wide;
+  return IsAssignedGbkText(*gbk) && win::StrictWideFrom(win::kGbkCodePage, *gbk, &back) &&
+         back == wide;
 }
 
 bool Utf8FromWide(const std::wstring& wide, std::string* utf8) {
@@ -105,7 +93,7 @@ bool IsUtf8(std::string_view utf8) {
 bool Utf8ToGbk(std::string_view utf8, std::string* gbk) {
   std::wstring wide;
   std::string converted;
-  if (!IsUtf8(utf8) || !WideFrom(CP_UTF8, utf8, &wide)) return false;
+  if (!IsUtf8(utf8) || !win::StrictWideFrom(CP_UTF8, utf8, &wide)) return false;
   DropLanguageTags(&wide);
   if (!GbkFromWide(wide, &converted)) return false;
   *gbk = std::move(converted);
@@ -115,7 +103,7 @@ bool Utf8ToGbk(std::string_view utf8, std::string* gbk) {
 bool GbkToUtf8(std::string_view gbk, std::string* utf8) {
   std::wstring wide;
   std::string converted;
-  if (!IsAssignedGbkText(gbk) || !WideFrom(kGbkCodePage, gbk, &wide) ||
+  if (!IsAssignedGbkText(gbk) || !win::StrictWideFrom(win::kGbkCodePage, gbk, &wide) ||
       !Utf8FromWide(wide, &converted)) {
     return false;
   }
@@ -142,7 +130,7 @@ char32_t GbkDecoder::CodePoint(std::string_view gbkCharacter) {
     return 0;
   }
   std::wstring wide;
-  if (!WideFrom(kGbkCodePage, gbkCharacter, &wide) || wide.size() != 1) return 0;
+  if (!win::StrictWideFrom(win::kGbkCodePage, gbkCharacter, &wide) || wide.size() != 1) return 0;
   return static_cast<char32_t>(wide[0]);
 }
 

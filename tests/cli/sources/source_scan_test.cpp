@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "utf8.h"
+
 namespace gw::cli {
 namespace {
 
@@ -17,19 +19,7 @@ const std::string kGbk = "gbk";
 // Characters as UTF-8, so that a failing row prints them readably.
 std::string Utf8(const std::vector<char32_t>& characters) {
   std::string out;
-  for (const char32_t cp : characters) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
-    } else if (cp < 0x10000) {
-      out += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-              static_cast<char>(0x80 | (cp & 0x3F))};
-    } else {
-      out += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
-              static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-    }
-  }
+  for (const char32_t cp : characters) AppendUtf8(cp, &out);
   return out;
 }
 
