@@ -10,6 +10,7 @@
 #include "ccheck.h"
 #include "command_runner.h"
 #include "gbk.h"
+#include "source_checks.h"
 #include "test_files.h"
 
 namespace gw::test {
@@ -29,16 +30,6 @@ std::set<unsigned> CodesOfText(const std::string& utf8) {
     const auto byte = static_cast<unsigned char>(gbk[i]);
     codes.insert(byte < 0x80 ? byte : byte << 8 | static_cast<unsigned char>(gbk[++i]));
   }
-  return codes;
-}
-
-// The codes a compiled file reaches through its range chain.
-std::set<unsigned> CodesOfFile(const fs::path& file, const std::string& fontName) {
-  ccheck::WalkedFont font;
-  std::string error;
-  EXPECT_TRUE(ccheck::CompileAndWalk(file.string(), fontName, &font, &error)) << error;
-  std::set<unsigned> codes;
-  for (const auto& [code, glyph] : font.glyphs) codes.insert(code);
   return codes;
 }
 

@@ -7,28 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "source_checks.h"
 #include "source_scan.h"
-#include "utf8.h"
 
 namespace gw::cli {
 namespace {
+
+using test::Distinct;
+using test::Utf8;
 
 constexpr auto kC = SourceKind::kCSource;
 constexpr auto kText = SourceKind::kPlainText;
 constexpr auto kGbkExec = ExecCharset::kGbk;
 constexpr auto kUtf8Exec = ExecCharset::kUtf8;
-
-std::string Utf8(const std::vector<char32_t>& characters) {
-  std::string out;
-  for (const char32_t cp : characters) AppendUtf8(cp, &out);
-  return out;
-}
-
-std::string Distinct(std::u32string characters) {
-  std::sort(characters.begin(), characters.end());
-  characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-  return Utf8(std::vector<char32_t>(characters.begin(), characters.end()));
-}
 
 // "line:column bytes-in-hex" or "line:column U+XXXX", so that a failing row prints readably.
 std::string Shown(const PlacedText& found) {

@@ -8,26 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "utf8.h"
+#include "source_checks.h"
 
 namespace gw::cli {
 namespace {
 
+using test::Distinct;
+using test::Utf8;
+
 const std::string kDetect;
 const std::string kGbk = "gbk";
-
-// Characters as UTF-8, so that a failing row prints them readably.
-std::string Utf8(const std::vector<char32_t>& characters) {
-  std::string out;
-  for (const char32_t cp : characters) AppendUtf8(cp, &out);
-  return out;
-}
-
-std::string Distinct(std::u32string characters) {
-  std::sort(characters.begin(), characters.end());
-  characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-  return Utf8(std::vector<char32_t>(characters.begin(), characters.end()));
-}
 
 struct Row {
   const char* what;

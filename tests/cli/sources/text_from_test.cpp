@@ -7,6 +7,7 @@
 
 #include "ccheck.h"
 #include "command_runner.h"
+#include "source_checks.h"
 #include "test_files.h"
 
 namespace gw::test {
@@ -42,16 +43,6 @@ class TextFromTest : public ::testing::Test {
   ScratchFolder out_;
 };
 
-// The codes a compiled file reaches through its range chain.
-std::set<unsigned> CodesOf(const fs::path& file, const std::string& fontName) {
-  ccheck::WalkedFont font;
-  std::string error;
-  EXPECT_TRUE(ccheck::CompileAndWalk(file.string(), fontName, &font, &error)) << error;
-  std::set<unsigned> codes;
-  for (const auto& [code, glyph] : font.glyphs) codes.insert(code);
-  return codes;
-}
-
 TEST_F(TextFromTest, ExportsExactlyTheCharactersOfTheLiteralsAndTranslations) {
   const CommandOutcome run = RunGlyphwright(
       out_.path(), {"--font", kZenHei, "--text-from", (sources_.path() / "src").string(), "--name",
@@ -62,7 +53,7 @@ TEST_F(TextFromTest, ExportsExactlyTheCharactersOfTheLiteralsAndTranslations) {
   // 温度 设置 ℃ 确定 取消 返回 and the space of "\x20".
   const std::set<unsigned> expected = {0x20,   0xCEC2, 0xB6C8, 0xC9E8, 0xD6C3, 0xA1E6,
                                        0xC8B7, 0xB6A8, 0xC8A1, 0xCFFB, 0xB7B5, 0xBBD8};
-  EXPECT_EQ(CodesOf(out_.path() / "Ui_16.c", "Ui_16"), expected);
+  EXPECT_EQ(CodesOfFile(out_.path() / "Ui_16.c", "Ui_16"), expected);
 }
 
 TEST_F(TextFromTest, BadPathsAndFilesAreRefusedAndNothingIsWritten) {
@@ -104,7 +95,7 @@ TEST_F(TextFromTest, AnUnterminatedLiteralIsReadToTheEndOfItsLineAndNamed) {
       {"--font", kZenHei, "--name", "Cut", "--text-from", (sources_.path() / "cut.c").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("cut.c:1: "), std::string::npos) << run.err;
-  EXPECT_EQ(CodesOf(out_.path() / "Cut_16.c", "Cut_16"),
+  EXPECT_EQ(CodesOfFile(out_.path() / "Cut_16.c", "Cut_16"),
             (std::set<unsigned>{0xBFAA, 0xCABC, 0xBDE1, 0xCAF8}));
 }
 
@@ -131,7 +122,7 @@ TEST_F(TextFromTest, AWalkOverUsrIncludeLeavesOutOnlyWhatItReports) {
   EXPECT_GT(NumberAfter(run.err, "glyphwright: read "), 1000u) << run.err;
   EXPECT_GT(exported, 90u) << run.out;
   EXPECT_EQ(found, exported + reported) << run.err << listed;
-  EXPECT_EQ(CodesOf(out_.path() / "Inc_16.c", "Inc_16").size(), exported);
+  EXPECT_EQ(CodesOfFile(out_.path() / "Inc_16.c", "Inc_16").size(), exported);
 }
 
 }  // namespace
