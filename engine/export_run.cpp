@@ -17,83 +17,107 @@ namespace gw {
 
 namespace {
 
-enum class RunOutcome { kComplete, kGlyphTooWide, kBadGlyphHeight, kNotMeasured, kWriteFailed };
-
 // Renders every selected code in rendering order; stops early once the output has failed.
-RunOutcome RenderGlyphs() {
+ExportOutcome RenderGlyphs() {
   int position = 0;
   for (const GlyphCode& code : RenderingOrder()) {
     switch (WriteGlyphRecord(code.first, code.second)) {
       case GlyphOutcome::kTooWide:
-        return RunOutcome::kGlyphTooWide;
+        return ExportOutcome::kGlyphTooWide;
       case GlyphOutcome::kBadHeight:
-        return RunOutcome::kBadGlyphHeight;
+        return ExportOutcome::kBadGlyphHeight;
       case GlyphOutcome::kNotMeasured:
-        return RunOutcome::kNotMeasured;
+        return ExportOutcome::kNotMeasured;
       case GlyphOutcome::kWritten:
         break;
     }
     g_host->SetProgressPosition(++position);
-    if (OutputFailed()) return RunOutcome::kWriteFailed;
+    if (OutputFailed()) return ExportOutcome::kWriteFailed;
   }
-  return RunOutcome::kComplete;
+  return ExportOutcome::kExported;
 }
 
-RunOutcome WriteSections(int renderedCount) {
+ExportOutcome WriteSections(int renderedCount) {
   WriteLine(BannerText(g_outputPath, g_fontName));
   WriteLine(IncludeBlockText(g_fontName, g_includeHeader));
   g_host->SetProgressRange(renderedCount);
-  if (const RunOutcome outcome = RenderGlyphs(); outcome != RunOutcome::kComplete) return outcome;
+  if (const ExportOutcome outcome = RenderGlyphs(); outcome != ExportOutcome::kExported)
+    return outcome;
   switch (WriteCharInfoTable()) {
     case GlyphOutcome::kTooWide:
-      return RunOutcome::kGlyphTooWide;
+      return ExportOutcome::kGlyphTooWide;
     case GlyphOutcome::kNotMeasured:
-      return RunOutcome::kNotMeasured;
+      return ExportOutcome::kNotMeasured;
     default:
       break;
   }
   WriteFontHZ(BuildPropListHZ());
-  return RunOutcome::kComplete;
+  return ExportOutcome::kExported;
 }
 
-bool Refuse(OutputTarget& target, const char* message) {
+ExportOutcome Refuse(OutputTarget& target, ExportOutcome outcome) {
   EndOutput();
   target.Abandon();
-  g_host->ShowMessage(message, kRunFailedCaption);
-  return false;
+  g_host->ShowMessage(OutcomeMessage(outcome), kRunFailedCaption);
+  return outcome;
 }
 
 // The run once the front end's state is there; memory may run out anywhere in it.
-bool RunWithState(OutputTarget& target) {
+ExportOutcome RunWithState(OutputTarget& target) {
   const int renderedCount = RenderedCodeCount();
   if (renderedCount == 0) {
     g_host->ShowMessage(kNothingSelectedMessage, kRunFailedCaption);
-    return false;
+    return ExportOutcome::kNothingSelected;
   }
   if (!target.Open()) {
     g_host->ShowMessage(kOpenFailedMessage, kRunFailedCaption);
-    return false;
+    return ExportOutcome::kOpenFailed;
   }
   BeginOutput(target);
-  const RunOutcome outcome = WriteSections(renderedCount);
-  if (outcome == RunOutcome::kGlyphTooWide) return Refuse(target, kGlyphTooWideMessage);
-  if (outcome == RunOutcome::kBadGlyphHeight) return Refuse(target, kGlyphHeightMessage);
-  if (outcome == RunOutcome::kNotMeasured) return Refuse(target, kNotMeasuredMessage);
-  if (!EndOutput() || !target.Commit()) return Refuse(target, kWriteFailedMessage);
-  return true;
+  const ExportOutcome outcome = WriteSections(renderedCount);
+  if (outcome != ExportOutcome::kExported) return Refuse(target, outcome);
+  if (!EndOutput() || !target.Commit()) return Refuse(target, ExportOutcome::kWriteFailed);
+  return ExportOutcome::kExported;
 }
 
 }  // namespace
 
-bool RunExport(OutputTarget& target) {
+const char* OutcomeMessage(ExportOutcome outcome) {
+  switch (outcome) {
+    case ExportOutcome::kNothingSelected:
+      return kNothingSelectedMessage;
+    case ExportOutcome::kOpenFailed:
+      return kOpenFailedMessage;
+    case ExportOutcome::kGlyphTooWide:
+      return kGlyphTooWideMessage;
+    case ExportOutcome::kBadGlyphHeight:
+      return kGlyphHeightMessage;
+    case ExportOutcome::kNotMeasured:
+      return kNotMeasuredMessage;
+    case ExportOutcome::kWriteFailed:
+      return kWriteFailedMessage;
+    case ExportOutcome::kOutOfMemory:
+      return kOutOfMemoryMessage;
+    case ExportOutcome::kExported:
+    case ExportOutcome::kNotReady:
+      break;
+  }
+  return "";
+}
+
+ExportOutcome RunExportWithOutcome(OutputTarget& target) {
   // Without a front end's surface, host and names there is nothing to draw or to name.
   if (!g_surface || !g_host || g_fontName.empty() || g_outputPath.empty() || IsOutputOpen())
-    return false;
+    return ExportOutcome::kNotReady;
   try {
     return RunWithState(target);
   } catch (const std::bad_alloc&) {
-    return Refuse(target, kOutOfMemoryMessage);
+    return Refuse(target, ExportOutcome::kOutOfMemory);
   }
+}
+
+bool RunExport(OutputTarget& target) {
+  return RunExportWithOutcome(target) == ExportOutcome::kExported;
 }
 
 bool GenAllFontHZ() {

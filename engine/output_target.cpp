@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path Native(const std::string& utf8Path) { return PathOfUtf8(utf8Path); }
+
 std::string TemporaryPathBeside(const std::string& path) {
   std::random_device random;
   return path + ".tmp" + Hex02(random()) + Hex02(random() & 0xFFFF);
@@ -24,7 +26,7 @@ std::string TemporaryPathBeside(const std::string& path) {
 // A folder or a write-protected file at the path can't be replaced by an export.
 bool PathRefusesReplacement(const std::string& path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(Native(path), error);
   if (error || !fs::exists(status)) return false;
   if (!fs::is_regular_file(status)) return true;
   return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
@@ -33,11 +35,11 @@ bool PathRefusesReplacement(const std::string& path) {
 // True when the file at the path holds exactly the bytes of the other file.
 bool SameContent(const std::string& path, const std::string& other) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error) ||
-      fs::file_size(path, error) != fs::file_size(other, error) || error) {
+  if (!fs::is_regular_file(Native(path), error) ||
+      fs::file_size(Native(path), error) != fs::file_size(Native(other), error) || error) {
     return false;
   }
-  std::ifstream a(path, std::ios::binary), b(other, std::ios::binary);
+  std::ifstream a(Native(path), std::ios::binary), b(Native(other), std::ios::binary);
   // On the heap: a stack that can't grow under a tight memory limit would end the process.
   std::vector<char> bufferA(65536), bufferB(65536);
   while (a && b) {
@@ -58,13 +60,26 @@ PortableReplacement g_portableReplacement;
 
 }  // namespace
 
+fs::path PathOfUtf8(const std::string& utf8Path) {
+  return fs::path(std::u8string(utf8Path.begin(), utf8Path.end()));
+}
+
+namespace {
+
+std::string Utf8OfPath(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 std::string FollowLinks(const std::string& path) {
-  fs::path current = path;
+  fs::path current = Native(path);
   for (int hop = 0; hop <= kMostLinksFollowed; ++hop) {
     std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(current, error))) return current.string();
+    if (!fs::is_symlink(fs::symlink_status(current, error))) return Utf8OfPath(current);
     const fs::path target = fs::read_symlink(current, error);
-    if (error) return current.string();
+    if (error) return Utf8OfPath(current);
     current = target.is_absolute() ? target : current.parent_path() / target;
   }
   return {};
@@ -72,13 +87,17 @@ std::string FollowLinks(const std::string& path) {
 
 std::string FileReplacement::Resolve(const std::string& path) { return FollowLinks(path); }
 
+std::FILE* FileReplacement::OpenForWriting(const std::string& path) {
+  return std::fopen(path.c_str(), "wb");
+}
+
 bool PortableReplacement::CanReplace(const std::string&, std::string*) { return true; }
 
 bool PortableReplacement::Replace(const std::string& temporary, const std::string& path) {
   std::error_code error;
-  const fs::file_status old = fs::status(path, error);
-  if (!error && fs::exists(old)) fs::permissions(temporary, old.permissions(), error);
-  fs::rename(temporary, path, error);
+  const fs::file_status old = fs::status(Native(path), error);
+  if (!error && fs::exists(old)) fs::permissions(Native(temporary), old.permissions(), error);
+  fs::rename(Native(temporary), Native(path), error);
   return !error;
 }
 
@@ -100,8 +119,8 @@ bool AtomicFileTarget::Open() {
   for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
     temporaryPath_ = TemporaryPathBeside(replacedPath_);
     std::error_code error;
-    if (fs::exists(temporaryPath_, error)) continue;
-    file_ = std::fopen(temporaryPath_.c_str(), "wb");
+    if (fs::exists(Native(temporaryPath_), error)) continue;
+    file_ = replacement_->OpenForWriting(temporaryPath_);
     if (!file_) break;
   }
   if (!file_) temporaryPath_.clear();
@@ -112,6 +131,8 @@ bool AtomicFileTarget::Write(std::string_view bytes) {
   if (!file_) return false;
   return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
 }
+
+bool AtomicFileTarget::Flush() { return file_ && std::fflush(file_) == 0 && !std::ferror(file_); }
 
 bool AtomicFileTarget::Commit() {
   if (!file_) return false;
@@ -126,7 +147,7 @@ bool AtomicFileTarget::Commit() {
       flushed && closed && !unchanged && replacement_->Replace(temporaryPath_, replacedPath_);
   if (!unchanged && !replaced)
     reason_ = "the new file could not take the place of '" + replacedPath_ + "'";
-  if (!replaced) fs::remove(temporaryPath_, error);
+  if (!replaced) fs::remove(Native(temporaryPath_), error);
   temporaryPath_.clear();
   return unchanged || replaced;
 }
@@ -136,7 +157,7 @@ void AtomicFileTarget::Abandon() {
   file_ = nullptr;
   if (!temporaryPath_.empty()) {
     std::error_code error;
-    fs::remove(temporaryPath_, error);
+    fs::remove(Native(temporaryPath_), error);
     temporaryPath_.clear();
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ class OutputTarget {
   virtual ~OutputTarget() = default;
   virtual bool Open() = 0;
   virtual bool Write(std::string_view bytes) = 0;
+  // Puts every written byte on its way to the disk without making it the path's content yet;
+  // false when a write has failed.
+  virtual bool Flush() { return true; }
   // Makes every written byte the content of the path; false when that could not be made sure.
   virtual bool Commit() = 0;
   // Drops what was written; whatever stood at the path before stays untouched.
@@ -21,6 +25,26 @@ class OutputTarget {
   virtual std::string FailureReason() const { return {}; }
   // After a Commit: whether the path already held every byte, so the file was left as it was.
   virtual bool LeftUnchanged() const { return false; }
+};
+
+// Keeps the run's bytes in memory, in a text the front end owns, for front ends that look at a
+// file before (or instead of) writing it.
+class MemoryTarget final : public OutputTarget {
+ public:
+  explicit MemoryTarget(std::string* bytes) : bytes_(bytes) {}
+  bool Open() override {
+    bytes_->clear();
+    return true;
+  }
+  bool Write(std::string_view bytes) override {
+    bytes_->append(bytes);
+    return true;
+  }
+  bool Commit() override { return true; }
+  void Abandon() override { bytes_->clear(); }
+
+ private:
+  std::string* bytes_;
 };
 
 // The platform's part of replacing a file with a finished new one.
@@ -35,6 +59,8 @@ class FileReplacement {
   virtual bool Replace(const std::string& temporary, const std::string& path) = 0;
   // The file the path names once its links are followed; empty for a loop of links.
   virtual std::string Resolve(const std::string& path);
+  // Creates (or empties) the file for writing in binary mode; null when it can't.
+  virtual std::FILE* OpenForWriting(const std::string& path);
 };
 
 // What the standard library alone can do: the old file's permission bits, then a rename.
@@ -55,6 +81,7 @@ class AtomicFileTarget : public OutputTarget {
   ~AtomicFileTarget() override;
   bool Open() override;
   bool Write(std::string_view bytes) override;
+  bool Flush() override;
   bool Commit() override;
   void Abandon() override;
   std::string FailureReason() const override { return reason_; }
@@ -73,6 +100,10 @@ class AtomicFileTarget : public OutputTarget {
   std::FILE* file_ = nullptr;
   bool unchanged_ = false;
 };
+
+// Paths are UTF-8 everywhere in the engine; this is the path as the platform's file functions take
+// it (wide on Windows, whatever the system's code page).
+std::filesystem::path PathOfUtf8(const std::string& utf8Path);
 
 // The file a path names once its symbolic links are followed (the path itself when it is none),
 // as the standard library sees links; a chain too long to be anything but a loop gives an empty

@@ -1,8 +1,10 @@
-// Windows' own replacement calls; paths are in the ANSI code page, as the C library opens them.
+// Windows' own replacement calls; paths are UTF-8, as everywhere in the engine, whatever the
+// system's code page.
 #include "file_replacement_win.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace gw::win {
@@ -13,20 +15,20 @@ namespace {
 
 std::wstring Wide(const std::string& path) {
   const int size =
-      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
   if (size > 0) {
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
   }
   return wide;
 }
 
 std::string Narrow(const std::wstring& path) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) {
-    WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), narrow.data(), size,
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), narrow.data(), size,
                         nullptr, nullptr);
   }
   return narrow;
@@ -103,6 +105,10 @@ std::string WindowsReplacement::Resolve(const std::string& path) {
   const DWORD fullLength = GetFullPathNameW(given.c_str(), MAX_PATH + 8, full, nullptr);
   if (fullLength > 0 && lstrcmpiW(full, resolved.c_str()) == 0) return path;
   return Narrow(resolved);
+}
+
+std::FILE* WindowsReplacement::OpenForWriting(const std::string& path) {
+  return _wfopen(Wide(path).c_str(), L"wb");
 }
 
 }  // namespace gw::win

@@ -12,6 +12,7 @@ class WindowsReplacement final : public FileReplacement {
   bool CanReplace(const std::string& path, std::string* reason) override;
   bool Replace(const std::string& temporary, const std::string& path) override;
   std::string Resolve(const std::string& path) override;
+  std::FILE* OpenForWriting(const std::string& path) override;
 };
 
 // The one the library and the command use.
