@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "c_initializers.h"
 #include "file_read.h"
@@ -322,6 +323,20 @@ bool GeneratedFont::Read(const std::string& utf8Path, const std::string& fontNam
   arrays_.clear();
   glyphs_.clear();
   *error = "cannot read the font back from '" + utf8Path + "': " + detail;
+  return false;
+}
+
+bool GeneratedFont::ReadText(const std::string& text, const std::string& shownAs,
+                             const std::string& fontName, std::string* error) {
+  arrays_.clear();
+  glyphs_.clear();
+  descriptorName_.clear();
+  std::istringstream in(text);
+  std::string detail;
+  if (ReadFile(in, fontName, &detail)) return true;
+  arrays_.clear();
+  glyphs_.clear();
+  *error = "cannot read the font back from '" + shownAs + "': " + detail;
   return false;
 }
 

@@ -39,6 +39,9 @@ class GeneratedFont {
   // a chain that loops, an entry whose rows run past its array. Every entry the chain reaches is
   // checked, so Find's glyphs can be drawn whole.
   bool Read(const std::string& utf8Path, const std::string& fontName, std::string* error);
+  // The same, from the file's text; `shownAs` names it in messages.
+  bool ReadText(const std::string& text, const std::string& shownAs, const std::string& fontName,
+                std::string* error);
 
   // The font name of the descriptor read: GUI_FontHZ_<name>.
   std::string fontName() const;

@@ -28,7 +28,7 @@ void PutBigEndian(std::uint32_t value, unsigned char* out) {
 
 class ChunkWriter {
  public:
-  explicit ChunkWriter(std::ofstream& out) : out_(out) {}
+  explicit ChunkWriter(std::string& out) : out_(out) {}
 
   void Write(const char* type, const unsigned char* data, std::size_t size) {
     unsigned char field[4];
@@ -44,11 +44,11 @@ class ChunkWriter {
   }
 
   void Put(const unsigned char* data, std::size_t size) {
-    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out_.append(reinterpret_cast<const char*>(data), size);
   }
 
  private:
-  std::ofstream& out_;
+  std::string& out_;
 };
 
 // Feeds input to the deflate stream and writes an IDAT chunk each time the buffer fills.
@@ -100,23 +100,16 @@ bool PictureSizeFits(std::int64_t width, std::int64_t height, std::string* error
   return false;
 }
 
-bool WriteGrayPng(const std::string& utf8Path, int width, int height,
-                  const std::vector<std::uint8_t>& pixels, std::string* error) {
+bool EncodeGrayPng(int width, int height, const std::vector<std::uint8_t>& pixels, std::string* png,
+                   std::string* error) {
+  png->clear();
   if (!PictureSizeFits(width, height, error)) return false;
   if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels was given " + std::to_string(pixels.size());
     return false;
   }
-  const std::filesystem::path path = PathFromUtf8(utf8Path);
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    *error = "cannot write the picture '" + utf8Path + "'" +
-             (errno ? std::string(": ") + std::strerror(errno) : "");
-    return false;
-  }
-  ChunkWriter chunks(out);
+  ChunkWriter chunks(*png);
   chunks.Put(kSignature.data(), kSignature.size());
   unsigned char header[13] = {};
   PutBigEndian(static_cast<std::uint32_t>(width), header);
@@ -125,11 +118,30 @@ bool WriteGrayPng(const std::string& utf8Path, int width, int height,
   chunks.Write("IHDR", header, sizeof header);
   const bool encoded = WriteImageData(width, height, pixels, chunks);
   chunks.Write("IEND", nullptr, 0);
+  if (encoded) return true;
+  png->clear();
+  *error = "zlib failed to compress the picture";
+  return false;
+}
+
+bool WriteGrayPng(const std::string& utf8Path, int width, int height,
+                  const std::vector<std::uint8_t>& pixels, std::string* error) {
+  std::string png;
+  if (!EncodeGrayPng(width, height, pixels, &png, error)) return false;
+  const std::filesystem::path path = PathFromUtf8(utf8Path);
+  errno = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    *error = "cannot write the picture '" + utf8Path + "'" +
+             (errno ? std::string(": ") + std::strerror(errno) : "");
+    return false;
+  }
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
   out.close();
-  if (encoded && out) return true;
+  if (out) return true;
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-  *error = "cannot write the picture '" + utf8Path + "'" + (encoded ? "" : ": zlib failed");
+  *error = "cannot write the picture '" + utf8Path + "'";
   return false;
 }
 

@@ -62,11 +62,20 @@ bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) return *error = "cannot read " + path, false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  *glyphs = GlyphRecordsOfText(text, fontName);
+  return true;
+}
+
+std::vector<FileGlyph> GlyphRecordsOfText(std::string_view cText, const std::string& fontName) {
   const std::string header = "GUI_FLASH  const unsigned char acFontHZ" + fontName + "_";
-  glyphs->clear();
+  std::vector<FileGlyph> glyphs;
   FileGlyph* open = nullptr;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (std::size_t start = 0; start < cText.size();) {
+    std::size_t end = cText.find('\n', start);
+    if (end == std::string_view::npos) end = cText.size();
+    std::string line(cText.substr(start, end - start));
+    start = end + 1;
     if (open) {
       if (line == "};") {
         open = nullptr;
@@ -76,12 +85,12 @@ bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
       open->rows.push_back(line);
     } else if (line.compare(0, header.size(), header) == 0 &&
                IsHex(line.substr(header.size(), 4))) {
-      glyphs->push_back(FileGlyph{
+      glyphs.push_back(FileGlyph{
           static_cast<unsigned>(std::stoul(line.substr(header.size(), 4), nullptr, 16)), {}});
-      open = &glyphs->back();
+      open = &glyphs.back();
     }
   }
-  return true;
+  return glyphs;
 }
 
 bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
@@ -281,6 +290,12 @@ std::vector<std::uint8_t> Enlarge(const Sheet& canvas, int scale) {
   return pixels;
 }
 
+bool CheckScale(int scale, std::string* error) {
+  if (scale >= 0 && scale <= kMaxPreviewScale) return true;
+  *error = "the preview scale must be 1 to " + std::to_string(kMaxPreviewScale) + ", or 0";
+  return false;
+}
+
 }  // namespace
 
 int TextPreviewBoxWidth(int cellHeight) { return std::max(3, cellHeight / 2); }
@@ -297,12 +312,15 @@ bool DrawTextPreview(const std::string& cFile, const std::string& fontName,
                      const std::vector<std::string>& lines, int scale, GrayPicture* picture,
                      std::vector<std::string>* missing, std::string* error) {
   missing->clear();
-  if (scale < 0 || scale > kMaxPreviewScale) {
-    *error = "the preview scale must be 1 to " + std::to_string(kMaxPreviewScale) + ", or 0";
-    return false;
-  }
   GeneratedFont font;
-  if (!font.Read(cFile, fontName, error)) return false;
+  return CheckScale(scale, error) && font.Read(cFile, fontName, error) &&
+         DrawTextPreview(font, lines, scale, picture, missing, error);
+}
+
+bool DrawTextPreview(const GeneratedFont& font, const std::vector<std::string>& lines, int scale,
+                     GrayPicture* picture, std::vector<std::string>* missing, std::string* error) {
+  missing->clear();
+  if (!CheckScale(scale, error)) return false;
   // Small fonts are drawn twice as large so that single pixels stay visible, as on the sheet.
   if (scale == 0) scale = font.ySize() <= 24 ? 2 : 1;
 
@@ -409,6 +427,13 @@ void DrawPanelLabel(GrayPicture& canvas, std::int64_t left, std::int64_t top,
 
 bool WritePanels(const std::vector<PreviewPanel>& panels, PanelLayout layout,
                  const std::string& pngPath, std::string* error) {
+  GrayPicture canvas;
+  return DrawPanels(panels, layout, &canvas, error) &&
+         WriteGrayPng(pngPath, canvas.width, canvas.height, canvas.pixels, error);
+}
+
+bool DrawPanels(const std::vector<PreviewPanel>& panels, PanelLayout layout, GrayPicture* picture,
+                std::string* error) {
   if (panels.empty()) return *error = "no pictures to compare", false;
   const bool sideBySide = layout == PanelLayout::kSideBySide;
   // Each panel's own width and height, and the canvas that holds them all.
@@ -453,7 +478,8 @@ bool WritePanels(const std::vector<PreviewPanel>& panels, PanelLayout layout,
     }
     at += (sideBySide ? sizes[i].first : sizes[i].second) + kPanelGap;
   }
-  return WriteGrayPng(pngPath, canvas.width, canvas.height, canvas.pixels, error);
+  *picture = std::move(canvas);
+  return true;
 }
 
 }  // namespace gw::cli

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "generated_font.h"
 
 namespace gw::cli {
 
@@ -27,6 +30,8 @@ struct GrayPicture {
 // The glyph records of a generated file, in file order.
 bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
                       std::vector<FileGlyph>* glyphs, std::string* error);
+// The same, from the file's text.
+std::vector<FileGlyph> GlyphRecordsOfText(std::string_view cText, const std::string& fontName);
 // The sheet's layout: kSheetColumns boxes to a line, each glyph kSheetPadding pixels in from its
 // box's corner under a code label kSheetLabelHeight high and kSheetLabelGap of paper, its stored
 // rows in kSheetCell where they hold no ink.
@@ -64,6 +69,9 @@ bool WriteTextPreview(const std::string& cFile, const std::string& fontName,
 bool DrawTextPreview(const std::string& cFile, const std::string& fontName,
                      const std::vector<std::string>& lines, int scale, GrayPicture* picture,
                      std::vector<std::string>* missing, std::string* error);
+// The same picture, through a file already read.
+bool DrawTextPreview(const GeneratedFont& font, const std::vector<std::string>& lines, int scale,
+                     GrayPicture* picture, std::vector<std::string>* missing, std::string* error);
 
 // Pictures of one font drawn several ways, each under a strip that names it.
 struct PreviewPanel {
@@ -84,5 +92,7 @@ inline constexpr int kPanelLabelHeight = 2 * kPanelLabelMargin + 10;
 inline constexpr int kPanelGap = 4;
 bool WritePanels(const std::vector<PreviewPanel>& panels, PanelLayout layout,
                  const std::string& pngPath, std::string* error);
+bool DrawPanels(const std::vector<PreviewPanel>& panels, PanelLayout layout, GrayPicture* picture,
+                std::string* error);
 
 }  // namespace gw::cli
