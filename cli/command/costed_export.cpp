@@ -17,10 +17,10 @@ CostedExport ExportWithCost(std::optional<std::uint64_t> maxBytes,
   }
   // The run's own output, so that a user who stops it leaves no temporary file in the folder.
   const auto target = makeTarget();
-  const bool exported = RunExport(*target);
+  result.engineOutcome = RunExportWithOutcome(*target);
   result.targetReason = target->FailureReason();
   result.unchanged = target->LeftUnchanged();
-  if (!exported) return result;
+  if (result.engineOutcome != ExportOutcome::kExported) return result;
   if (!maxBytes) result.cost = EstimateFlashCost();
   result.outcome = CostedExport::Outcome::kExported;
   return result;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "export_run.h"
 #include "flash_cost.h"
 #include "output_target.h"
 
@@ -16,6 +17,7 @@ struct CostedExport {
   enum class Outcome { kExported, kOverBudget, kFailed };
   Outcome outcome = Outcome::kFailed;
   FlashCost cost;
+  ExportOutcome engineOutcome = ExportOutcome::kNotReady;  // how the engine's run ended, if it ran
   std::string targetReason;  // why the output file failed, when it did
   bool unchanged = false;    // the file at the path already held these bytes and was left as it was
 };

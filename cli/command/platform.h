@@ -27,10 +27,6 @@ bool CheckPlatformOptions(const Options& options, std::string* error);
 // The hinting mode the fonts are drawn with: the one asked for, or the platform's default.
 Hinting HintingOf(const Options& options);
 
-// Makes a new folder under the system's temporary folder that only this user can open, for files
-// the run removes before it ends. False with the reason otherwise.
-bool MakePrivateFolder(std::string* path, std::string* error);
-
 // Opens one font of the stack (a face or a file) at the options' size and adds it to the fonts,
 // with a note when the user should know how it was found. False with a message naming the font.
 bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,

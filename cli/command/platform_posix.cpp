@@ -2,9 +2,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -68,20 +66,6 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
 bool CheckPlatformOptions(const Options&, std::string*) { return true; }
 
 Hinting HintingOf(const Options& options) { return options.hinting.value_or(kDefaultHinting); }
-
-bool MakePrivateFolder(std::string* path, std::string* error) {
-  std::error_code failed;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
-  if (failed) return *error = "no temporary folder: " + failed.message(), false;
-  std::string pattern = (temporary / "glyphwright-XXXXXX").string();
-  // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
-  if (!mkdtemp(pattern.data())) {
-    *error = "cannot make a folder in " + temporary.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  *path = pattern;
-  return true;
-}
 
 bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,
               std::string* error) {

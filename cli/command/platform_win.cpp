@@ -240,12 +240,6 @@ bool CheckPlatformOptions(const Options& options, std::string* error) {
 
 Hinting HintingOf(const Options& options) { return options.hinting.value_or(Hinting::kFont); }
 
-// Only the comparison of hinting modes asks for one, and the Windows command refuses it.
-bool MakePrivateFolder(std::string*, std::string* error) {
-  *error = "the Windows command draws in one hinting mode only";
-  return false;
-}
-
 bool OpenFont(const FontRequest& request, const Options& options, OpenedFonts* fonts,
               std::string* error) {
   return request.isFile ? OpenFile(request, options, fonts, error)

@@ -202,7 +202,8 @@ TEST_F(CommandFaultsTest, UnusableOutputPlacesEndWithStatusOneAndTouchNothing) {
     fs::path folder;
   } cases[] = {
       {"a folder stands at the output path", out},
-      {"the output folder does not exist", work / "missing"},
+      {"the output folder can't be made: a file stands where a folder above it would",
+       work / "plain.txt" / "missing"},
       {"the output folder is a file", work / "plain.txt"},
   };
   for (const auto& c : cases) {

@@ -259,7 +259,8 @@ status=0
 same_refusal unknown-option 2 --bogus || status=1
 same_refusal missing-font-file 1 --font missing.ttf || status=1
 same_refusal unwritable-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir /proc || status=1
-same_refusal missing-folder 1 --font wqy-zenhei.ttc:0 --text A --output-dir nowhere || status=1
+same_refusal folder-under-a-file 1 --font wqy-zenhei.ttc:0 --text A --output-dir broken.txt/below \
+  || status=1
 same_refusal name-outside-gbk 2 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
 same_refusal name-beyond-bmp 2 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
 same_refusal text-not-utf8 2 --font wqy-zenhei.ttc:0 --text-file broken.txt || status=1

@@ -16,8 +16,10 @@
 #include <sstream>
 
 #include "ccheck.h"
+#include "command_runner.h"
 #include "font_lookup.h"
 #include "freetype_surface.h"
+#include "test_files.h"
 #include "tiny_bdf.h"
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -358,9 +360,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--font", "TINY:3"}, 1, "as a font (face 3)"},
       {{"--font", GW_GLYPHWRIGHT}, 1, "as a font (face 0) (FreeType error 2: unknown file format)"},
       {{"--font", "TINY", "--text-file", "/nonexistent.txt"}, 1, "cannot read the text file"},
-      {{"--font", "TINY", "--output-dir", "/nonexistent-dir"},
-       1,
-       "cannot use the output folder '/nonexistent-dir'"},
+      {{"--font", "TINY", "--output-dir", "TINY/sub"}, 1, "cannot make the output folder '"},
       {{"--font", "TINY", "--output-dir", "/proc"}, 1, "failed: 找开文件失败"},
       {{"--font", "TINY", "--name", "微软雅黑"}, 2, "警告: 字体文件名不能包含中文!"},
       {{"--font", "TINY", "--name", ""}, 2, "警告: 请选择字体, 字体名不能为空!"},
@@ -467,6 +467,45 @@ TEST_F(GlyphwrightTest, TheOutputFolderAndTheNameShapeThePath) {
   EXPECT_NE(run.out.find((fs::canonical(dir_ / "out") / "My_Font_1_16.c").string()),
             std::string::npos)
       << run.out;
+}
+
+// Every file an export asks for is written, or none is: a destination that can't be written
+// refuses the export before the first file is replaced, older files and folders stay as they were,
+// and an output folder made for it goes again.
+TEST_F(GlyphwrightTest, AnExportWritesAllItsFilesOrNone) {
+  fs::create_directory(dir_ / "kept");
+  test::WriteFile(dir_ / "kept" / "Tiny_8.c", "old file\n");
+  const struct {
+    std::vector<std::string> more;
+    const char* message;
+  } refusals[] = {
+      {{"--bdf", "missing/t.bdf"}, "cannot write the BDF font 'missing/t.bdf'"},
+      {{"--preview", "missing/t.png"}, "cannot write the picture 'missing/t.png'"},
+      {{"--depfile", "kept"}, "cannot write the dependency file 'kept'"},
+      {{"--report", "missing/r.txt", "--text", "啊"}, "cannot write the report 'missing/r.txt'"},
+      // Drawn after the glyphs: a picture too large for the preview.
+      {{"--preview", "t.png", "--preview-scale", "16", "--preview-text", std::string(5000, 'A')},
+       "is beyond what the preview draws"},
+  };
+  for (const auto& c : refusals) {
+    for (const char* folder : {"kept", "made/below"}) {
+      std::vector<std::string> arguments = {"--font", tiny_, "--size",       "8",
+                                            "--text", "A",   "--output-dir", folder};
+      arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+      const Outcome run = Run(arguments);
+      EXPECT_EQ(run.status, 1) << c.message << "\n" << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"kept"})) << c.message << " " << folder;
+      EXPECT_EQ(test::ReadFile(dir_ / "kept" / "Tiny_8.c"), "old file\n") << c.message;
+      EXPECT_EQ(test::ScratchEntries(dir_ / "kept"), std::vector<std::string>{"Tiny_8.c"});
+    }
+  }
+  // The output folder is made when it isn't there, as mkdir -p makes it.
+  const Outcome made = Run({"--font", tiny_, "--size", "8", "--text", "A", "--output-dir",
+                            "made/below", "--bdf", "made/t.bdf", "--quiet"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(test::ScratchEntries(dir_ / "made"), (std::vector<std::string>{"below", "t.bdf"}));
+  EXPECT_EQ(test::ScratchEntries(dir_ / "made" / "below"), std::vector<std::string>{"Tiny_8.c"});
 }
 
 // Regenerating a file leaves it untouched, time stamp included, only when it holds the same bytes:

@@ -263,39 +263,39 @@ TEST_F(HintingComparisonTest, TallSheetsLieSideBySideAndTheCommandNamesThePanels
     ExpectPanel(split.panels[i], kModes[i], sheet);
 }
 
-// The private exports go, whichever way the comparison ends; the written file stays, as it does
-// when a plain preview fails.
-TEST_F(HintingComparisonTest, AFailedComparisonLeavesNoTemporaryFolder) {
+// The other modes' exports never touch the disk, so a comparison works without a temporary folder;
+// one that fails writes nothing at all, not even the file asked for.
+TEST_F(HintingComparisonTest, AFailedComparisonWritesNothing) {
   const fs::path folder = scratch_.path() / "out";
-  const fs::path notAFolder = scratch_.path() / "file";
-  test::WriteFile(notAFolder, "");
   const struct {
     std::vector<std::string> arguments;
-    fs::path temporary;
     const char* message;
   } cases[] = {
       {{"--preview", (scratch_.path() / "none" / "c.png").string(), "--text", "A"},
-       temporary_,
        "cannot write the picture '"},
       // Five sheets of every glyph, each pixel 5 x 5, are beyond what a picture holds.
       {{"--preview", (folder / "c.png").string(), "--preview-scale", "5"},
-       temporary_,
        "glyphwright: 5 panels side by side: a picture of"},
-      {{"--preview", (folder / "c.png").string(), "--text", "A"},
-       notAFolder,
-       "glyphwright: cannot compare the hinting modes: "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"--font", tiny_, "--size", "8", "--compare-hinting",
                                           "--quiet"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const test::ChildOutcome run = Run(folder, arguments, c.temporary);
+    const test::ChildOutcome run = Run(folder, arguments, temporary_);
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(test::ScratchEntries(temporary_), std::vector<std::string>{}) << c.message;
-    EXPECT_EQ(test::ScratchEntries(folder), std::vector<std::string>{"Tiny_8.c"}) << c.message;
-    fs::remove(folder / "Tiny_8.c");
+    EXPECT_EQ(test::ScratchEntries(folder), std::vector<std::string>{}) << c.message;
   }
+  const fs::path notAFolder = scratch_.path() / "file";
+  test::WriteFile(notAFolder, "");
+  const test::ChildOutcome run =
+      Run(folder,
+          {"--font", tiny_, "--size", "8", "--compare-hinting", "--quiet", "--preview",
+           (folder / "c.png").string(), "--text", "A"},
+          notAFolder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ScratchEntries(folder), (std::vector<std::string>{"Tiny_8.c", "c.png"}));
 }
 
 }  // namespace
