@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export_state.h"
+#include "gb2312_code_table.h"
 #include "gbk_code_table.h"
 #include "rendering_order.h"
 
@@ -127,6 +128,17 @@ void ClearAll() {
 }
 
 int SkippedRowCorrection() { return GetCharOrdinal(0xB0, 0xA1) - GetCharOrdinal(0xA9, 0xFF); }
+
+bool IsGb2312Assigned(std::uint8_t lead, std::uint8_t trail) {
+  for (const GbkRun& run : kGb2312AssignedRuns) {
+    if (run.lead == lead) {
+      if (trail >= run.firstTrail && trail <= run.lastTrail) return true;
+    } else if (run.lead > lead) {
+      break;
+    }
+  }
+  return false;
+}
 
 bool IsGbkAssigned(std::uint8_t lead, std::uint8_t trail) {
   return IsGbkPair(lead, trail) && TestBit(GbkAssigned(), GbkIndex(lead, trail));

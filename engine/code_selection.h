@@ -55,6 +55,10 @@ inline constexpr std::uint8_t kLastGbkLead = 0xFE;
 inline constexpr std::uint8_t kFirstGbkTrail = 0x40;
 inline constexpr std::uint8_t kLastGbkTrail = 0xFE;
 
+// True for the positions of the GB2312 grid that hold a character; the others show whatever a
+// font draws there, usually its missing-glyph shape.
+bool IsGb2312Assigned(std::uint8_t lead, std::uint8_t trail);
+
 // True for the two-byte codes GBK gives a character (user-defined areas left out).
 bool IsGbkAssigned(std::uint8_t lead, std::uint8_t trail);
 bool IsGbkSelected(std::uint8_t lead, std::uint8_t trail);

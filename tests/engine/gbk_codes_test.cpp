@@ -57,6 +57,23 @@ TEST_F(GbkCodesTest, AssignedCodesAreExactlyThoseIconvConverts) {
   EXPECT_EQ(assigned, 21791);
 }
 
+TEST_F(GbkCodesTest, Gb2312HoldsExactlyTheCharactersIconvConverts) {
+  iconv_t cd = iconv_open("UTF-32LE", "GB2312");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int assigned = 0, disagreements = 0;
+  for (int lead = 0; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      const bool expected = lead >= 0xA1 && trail >= 0xA1 && IconvConverts(cd, lead, trail);
+      const bool actual = IsGb2312Assigned(lead, trail);
+      assigned += actual;
+      if (actual != expected && ++disagreements <= 5)
+        ADD_FAILURE() << std::hex << "0x" << lead << trail << ": table says " << actual;
+    }
+  }
+  iconv_close(cd);
+  EXPECT_EQ(assigned, 7445);
+}
+
 TEST_F(GbkCodesTest, FullSelectionIsEveryAssignedCodeAscendingAfterTheSingleBytes) {
   g_charset = Charset::kGbk;
   SelectAllGbk();
