@@ -22,7 +22,7 @@ std::string EntryLine(int first, int second, const GlyphMetrics& metrics, int nu
   const int low = second == 0 ? first : second;
   return "{ " + std::to_string(metrics.width) + ", " + std::to_string(metrics.widthAgain) + ", " +
          std::to_string(metrics.bytesPerLine) + ", (void GUI_FLASH *)&acFontHZ" + g_fontName + "_" +
-         Hex02(high) + Hex02(low) + "},/* " + CodeText(first, second) + " " +
+         Hex02(high) + Hex02(low) + "},/* " + CommentOf(CodeText(first, second)) + " " +
          std::to_string(number) + " */";
 }
 

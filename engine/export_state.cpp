@@ -12,5 +12,10 @@ int g_cellHeight = kInitialCellHeight;
 GlyphSurface* g_surface = nullptr;
 ExportHost* g_host = nullptr;
 FileReplacement* g_fileReplacement = nullptr;
+const CommentText* g_commentText = nullptr;
+
+std::string CommentOf(std::string_view codeText) {
+  return g_commentText ? g_commentText->Of(codeText) : std::string(codeText);
+}
 
 }  // namespace gw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "export_host.h"
 #include "glyph_surface.h"
@@ -24,5 +25,17 @@ extern GlyphSurface* g_surface;
 extern ExportHost* g_host;
 // How the platform replaces a file; the portable way when no front end set one.
 extern FileReplacement* g_fileReplacement;
+
+// How a code's character stands in the file's comments, for a front end that writes it in another
+// encoding than the code's own bytes.
+class CommentText {
+ public:
+  virtual ~CommentText() = default;
+  virtual std::string Of(std::string_view codeText) const = 0;
+};
+// Null: the code's own bytes, as the dialogs write them.
+extern const CommentText* g_commentText;
+// The code's character as the comments show it.
+std::string CommentOf(std::string_view codeText);
 
 }  // namespace gw

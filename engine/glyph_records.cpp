@@ -15,7 +15,7 @@ namespace gw {
 namespace {
 
 std::string RecordComment(int first, int second) {
-  return "/* " + CodeText(first, second) + " 0x" + Hex02(first) + Hex02(second) + "*/";
+  return "/* " + CommentOf(CodeText(first, second)) + " 0x" + Hex02(first) + Hex02(second) + "*/";
 }
 
 std::string RecordHeader(int first, int second, int arraySize) {
@@ -51,6 +51,7 @@ GlyphOutcome WriteGlyphRecord(int first, int second) {
   if (height < 1 || height > kMaxGlyphHeight) return GlyphOutcome::kBadHeight;
   g_cellHeight = height;
   const int storedWidth = (width + 7) / 8 * 8;
+  if (const std::string remark = g_surface->RecordRemark(text); !remark.empty()) WriteLine(remark);
 
   if (width == 0) {
     // No column to store: one blank byte keeps the array valid C; its entry says 0 bytes a row.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace gw {
@@ -27,6 +28,9 @@ class GlyphSurface {
   virtual void ReadRow(int y, int width, std::uint8_t* ink) {
     for (int x = 0; x < width; ++x) ink[x] = IsInk(x, y) ? 1 : 0;
   }
+  // A comment line to stand before the code's glyph record, or empty for none: a front end marks
+  // a glyph that is no glyph of its font (a missing-glyph shape), so that a reader can tell.
+  virtual std::string RecordRemark(std::string_view /*gbkText*/) { return {}; }
 };
 
 }  // namespace gw

@@ -15,7 +15,7 @@ std::string CommentLine(const CodeRange& range) {
   const int first = range.lead ? range.lead : range.low;
   const std::string low = CodeText(first, second);
   const std::string high = range.lead ? CodeText(range.lead, range.high) : CodeText(range.high, 0);
-  return "/*" + low + "--" + high + "*/";
+  return "/*" + CommentOf(low) + "--" + CommentOf(high) + "*/";
 }
 
 std::string RecordBody(const CodeRange& range, const std::string& link) {

@@ -41,6 +41,11 @@ class FontMember : public GlyphSurface {
   virtual int FixedCellHeight() const { return 0; }
   // False when the font has no shape to show for a code it lacks.
   virtual bool DrawsMissingGlyph() const { return true; }
+  // True for a font of glyphs finished by hand (a generated file, a BDF): the export protects them
+  // where it writes over the file, and says which differ from what the fonts behind draw.
+  virtual bool HoldsHandEdits() const { return false; }
+  // For a font of hand edits: every code it has a glyph of (0x00XX or 0xLLTT), in no order.
+  virtual std::vector<unsigned> HeldCodes() const { return {}; }
 };
 
 }  // namespace gw::cli

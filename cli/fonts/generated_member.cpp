@@ -80,6 +80,8 @@ std::string GeneratedFontMember::SizeDescription() const {
   return std::to_string(state_->font.ySize()) + " rows from the generated file " + file;
 }
 
+std::vector<unsigned> GeneratedFontMember::HeldCodes() const { return state_->font.Codes(); }
+
 std::string GeneratedFontMember::FilePath() const { return state_->path; }
 
 int GeneratedFontMember::FixedCellHeight() const { return static_cast<int>(state_->font.ySize()); }

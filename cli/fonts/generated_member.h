@@ -34,6 +34,8 @@ class GeneratedFontMember final : public FontMember {
   EmbeddingRights Rights() const override { return {}; }
   int FixedCellHeight() const override;
   bool DrawsMissingGlyph() const override { return false; }
+  bool HoldsHandEdits() const override { return true; }
+  std::vector<unsigned> HeldCodes() const override;
 
  private:
   struct State;

@@ -3,19 +3,28 @@
 
 #include <algorithm>
 
+#include "code_selection.h"
 #include "text_format.h"
 
 namespace gw::cli {
+
+namespace {
+// The line a file reader knows a glyph that no font of the stack had by.
+const char* const kMissingGlyphRemark =
+    "/* missing glyph: no font of the stack has this character */";
+}  // namespace
 
 StackSurface::StackSurface(std::vector<std::unique_ptr<FontMember>> members)
     : members_(std::move(members)),
       memberOfCode_(0x10000, 0),
       glyphCounts_(members_.size(), 0),
+      missingFlag_(0x10000, false),
       ascent_(members_.front()->Ascent()),
       descent_(members_.front()->Descent()) {}
 
-void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
+void StackSurface::Assign(const std::vector<GlyphCode>& codes, const std::set<unsigned>& reverted) {
   std::fill(glyphCounts_.begin(), glyphCounts_.end(), 0);
+  for (const unsigned code : missing_) missingFlag_[code] = false;
   missing_.clear();
   missingGlyphMember_ = 0;
   while (missingGlyphMember_ + 1 < members_.size() &&
@@ -24,11 +33,16 @@ void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
   }
   for (const GlyphCode& code : codes) {
     const std::string text = CodeText(code.first, code.second);
+    const bool revert = reverted.count(CodeOfText(text)) > 0;
     std::size_t chosen = 0;
-    while (chosen < members_.size() && !members_[chosen]->HasGlyph(text)) ++chosen;
+    while (chosen < members_.size() &&
+           ((revert && members_[chosen]->HoldsHandEdits()) || !members_[chosen]->HasGlyph(text))) {
+      ++chosen;
+    }
     if (chosen == members_.size()) {
       chosen = missingGlyphMember_;
       missing_.push_back(CodeOfText(text));
+      missingFlag_[CodeOfText(text)] = true;
     }
     memberOfCode_[CodeOfText(text)] = static_cast<std::uint8_t>(chosen);
     ++glyphCounts_[chosen];
@@ -56,8 +70,12 @@ void StackSurface::PlaceCell(bool nothingDrawn) {
     const int height = members_[i]->FixedCellHeight();
     if (!draws(i) || height == 0) continue;
     if (!placed) {
-      ascent_ = height;
-      descent_ = 0;
+      // No font with a baseline draws; those of the stack still line up as they would if they
+      // drew, when their cell is as tall, so that their glyphs can be set beside the file's.
+      if (!PlaceAsTheOthersWould(height)) {
+        ascent_ = height;
+        descent_ = 0;
+      }
       placed = true;
     } else if (height != ascent_ + descent_ && cellConflict_.empty()) {
       cellConflict_ = members_[i]->FamilyName() + " (" + members_[i]->FilePath() + ") has " +
@@ -66,6 +84,31 @@ void StackSurface::PlaceCell(bool nothingDrawn) {
                       " rows; its glyphs can only join a cell of their own height";
     }
   }
+}
+
+std::string StackSurface::RecordRemark(std::string_view gbkText) {
+  const unsigned code = CodeOfText(gbkText);
+  if (!missingFlag_[code]) return {};
+  // DEL and the grid's positions without a character have no glyph to lack.
+  const bool character = code < 0x100                 ? code >= 0x20 && code < 0x7F
+                         : g_charset == Charset::kGbk ? IsGbkAssigned(code >> 8, code & 0xFF)
+                                                      : IsGb2312Assigned(code >> 8, code & 0xFF);
+  return character ? kMissingGlyphRemark : std::string();
+}
+
+bool StackSurface::PlaceAsTheOthersWould(int height) {
+  int ascent = 0, descent = 0;
+  bool any = false;
+  for (const auto& member : members_) {
+    if (member->FixedCellHeight() > 0) continue;
+    ascent = any ? std::max(ascent, member->Ascent()) : member->Ascent();
+    descent = any ? std::max(descent, member->Descent()) : member->Descent();
+    any = true;
+  }
+  if (!any || ascent + descent != height) return false;
+  ascent_ = ascent;
+  descent_ = descent;
+  return true;
 }
 
 FontMember& StackSurface::MemberOf(std::string_view gbkText) {
