@@ -20,11 +20,13 @@
 #include "gbk.h"
 #include "generated_member.h"
 #include "glyph_records.h"
+#include "hand_edits.h"
 #include "platform.h"
 #include "png_writer.h"
 #include "preview.h"
 #include "selection.h"
 #include "stack_surface.h"
+#include "utf8.h"
 
 namespace gw::cli {
 namespace {
@@ -74,20 +76,41 @@ class RunHost final : public ExportHost {
   ExportHost* progress_;
 };
 
+// Each code's character in UTF-8, so that an editor's search finds it in the comments; a position
+// without a character shows U+FFFD.
+class Utf8Comments final : public CommentText {
+ public:
+  std::string Of(std::string_view codeText) const override {
+    if (codeText.size() < 2) return std::string(codeText);
+    std::string utf8;
+    const char32_t c = decoder_.CodePoint(codeText);
+    AppendUtf8(c ? c : U'\uFFFD', &utf8);
+    return utf8;
+  }
+
+ private:
+  mutable GbkDecoder decoder_;
+};
+
 // Sets the engine's process-wide values for one run and clears them whichever way it ends.
 class EngineState {
  public:
   EngineState(ExportHost& host, const Options& options) {
     g_host = &host;
     g_includeHeader = options.includeHeader.value_or(kLibraryHeader);
+    if (options.comments == CommentEncoding::kUtf8) g_commentText = &utf8Comments_;
   }
   ~EngineState() {
     g_surface = nullptr;
     g_host = nullptr;
     g_includeHeader = kLibraryHeader;
+    g_commentText = nullptr;
   }
   EngineState(const EngineState&) = delete;
   EngineState& operator=(const EngineState&) = delete;
+
+ private:
+  Utf8Comments utf8Comments_;
 };
 
 class ArgumentField final : public NameField {
@@ -321,10 +344,12 @@ bool ReadBack(const std::string& cText, const std::string& shownAs, GeneratedFon
 
 // The preview of a generated file: the sheet of every glyph, or the text lines drawn through it.
 bool DrawPanel(const Options& options, const std::string& cText, const std::string& shownAs,
-               const std::vector<std::string>& previewLines, GrayPicture* picture,
-               std::vector<std::string>* missing, std::string* error) {
+               const std::vector<std::string>& previewLines, const std::set<unsigned>& edited,
+               GrayPicture* picture, std::vector<std::string>* missing, std::string* error) {
   if (options.previewTexts.empty() && !options.previewTextFile) {
-    return DrawPreview(GlyphRecordsOfText(cText, g_fontName), options.previewScale, picture, error);
+    std::vector<FileGlyph> glyphs = GlyphRecordsOfText(cText, g_fontName);
+    for (FileGlyph& glyph : glyphs) glyph.edited = edited.count(glyph.code) > 0;
+    return DrawPreview(glyphs, options.previewScale, picture, error);
   }
   GeneratedFont font;
   return ReadBack(cText, shownAs, &font, error) &&
@@ -346,7 +371,7 @@ bool DrawHintingComparison(const Options& options, const std::string& cText,
     PreviewPanel panel{HintingModeName(hinting), {}};
     std::vector<std::string> lacking;
     if (!DrawPanel(options, hinting == asked ? cText : inMode, result.fileName, previewLines,
-                   &panel.picture, &lacking, error)) {
+                   result.editedCodes, &panel.picture, &lacking, error)) {
       return false;
     }
     if (hinting == asked) result.previewMissing = std::move(lacking);
@@ -370,7 +395,7 @@ bool MakePreview(const Options& options, const std::string& cText,
   const bool drawn =
       options.compareHinting
           ? DrawHintingComparison(options, cText, previewLines, &picture, result, error)
-          : DrawPanel(options, cText, result.fileName, previewLines, &picture,
+          : DrawPanel(options, cText, result.fileName, previewLines, result.editedCodes, &picture,
                       &result.previewMissing, error);
   return drawn && EncodeGrayPng(picture.width, picture.height, picture.pixels, png, error);
 }
@@ -400,7 +425,7 @@ ExportFile* FileOf(std::vector<ExportFile>& files, ExportFile::Kind kind) {
 void ExportSelection(const ExportRequest& request, StackSurface& stack, const std::string& nameGbk,
                      const std::vector<std::string>& inputs,
                      const std::vector<std::string>& previewLines, std::string reportText,
-                     ExportResult& result, Messages& say) {
+                     const std::set<unsigned>& reverted, ExportResult& result, Messages& say) {
   const Options& options = request.options;
   g_surface = &stack;
   ArgumentField field(nameGbk);
@@ -411,8 +436,25 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   result.fontName = g_fontName;
   result.fileName = g_outputPath;
   result.files = PlannedFiles(options, g_outputPath);
-  if (ExportFile* report = FileOf(result.files, ExportFile::Kind::kReport))
+  std::vector<std::string> written;
+  for (const ExportFile& file : result.files) {
+    if (file.kind == ExportFile::Kind::kSource || file.kind == ExportFile::Kind::kBdf)
+      written.push_back(file.path);
+  }
+  const HandEdits edits = CheckHandEdits(stack, RenderingOrder(), reverted, written);
+  if (!edits.refusal.empty()) {
+    say.Fail(edits.refusal);
+    return;
+  }
+  result.fromEditFiles = edits.fromFiles;
+  result.editedCodes = edits.edited;
+  if (ExportFile* report = FileOf(result.files, ExportFile::Kind::kReport)) {
     report->bytes = std::move(reportText);
+    if (!edits.reportLines.empty()) {
+      report->bytes += "\nGlyphs finished by hand that this export keeps:\n";
+      for (const std::string& line : edits.reportLines) report->bytes += "  " + line + "\n";
+    }
+  }
   std::string error;
   std::size_t failed = 0;
   if (request.prepareFiles && !request.prepareFiles(result.files, &failed, &error)) {
@@ -425,6 +467,8 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   std::string cText;
   if (!RunIntoMemory(options, stack, result, say, &cText)) return;
   ReportFonts(stack, result, say);
+  for (const std::string& note : edits.notes) say.Note(note);
+  for (const std::string& warning : edits.warnings) say.Warn(warning);
   ReportRights(stack, options, say);
 
   if (ExportFile* preview = FileOf(result.files, ExportFile::Kind::kPreview)) {
@@ -439,7 +483,7 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
       say.Fail(error);
       return;
     }
-    bdf->bytes = BdfText(font, BdfSetup{std::abs(options.lfHeight), stack.ascent()});
+    bdf->bytes = BdfText(font, BdfSetup{stack.ascent()});
   }
   if (ExportFile* depfile = FileOf(result.files, ExportFile::Kind::kDependencies)) {
     depfile->bytes = DependencyText(result.files.front().path, inputs);
@@ -505,11 +549,13 @@ ExportResult ExportFont(const ExportRequest& request) {
     if (!member->FilePath().empty()) inputs.push_back(AbsolutePath(member->FilePath()));
   }
   for (const std::string& file : selection.readFiles) inputs.push_back(AbsolutePath(file));
+  std::set<unsigned> reverted;
+  if (!RevertedCodes(options.revert, &reverted, &error)) return say.Fail(error, kBadUsage);
   StackSurface stack(std::move(fonts.members));
-  stack.Assign(RenderingOrder());
+  stack.Assign(RenderingOrder(), reverted);
   if (!stack.cellConflict().empty()) return say.Fail(stack.cellConflict());
 
-  ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, result, say);
+  ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, reverted, result, say);
   // A failed export writes nothing at all.
   if (!result.exported()) result.files.clear();
   return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ struct ExportResult {
   FlashCost cost;
   int cellHeight = 0;
   std::vector<FontUse> fonts;
-  std::vector<unsigned> missingCodes;       // codes no font has, shown as a missing-glyph shape
+  std::vector<unsigned> missingCodes;  // codes no font has, shown as a missing-glyph shape
+  // Codes drawn from files of hand edits, and those of them that differ from the fonts behind.
+  std::set<unsigned> fromEditFiles;
+  std::set<unsigned> editedCodes;
   std::vector<std::string> previewMissing;  // characters of the preview text the file lacks
   std::string previewLayout;  // "top to bottom: light, font, ..." when the preview compares modes
   LeftOutList leftOut;

@@ -84,6 +84,7 @@ constexpr const char* kOptionNames[] = {
     "--strikes",       "--compare-hinting",
     "--report",        "--strict",
     "--bdf",           "--include-header",
+    "--comments",      "--revert",
 };
 
 // Edits between two words, a swap of neighbours counting as one.
@@ -129,6 +130,10 @@ constexpr std::pair<const char*, Hinting> kHintings[] = {{"font", Hinting::kFont
 constexpr std::pair<const char*, bool> kStrikes[] = {{"use", true}, {"ignore", false}};
 constexpr std::pair<const char*, CharsetOption> kCharsets[] = {{"gb2312", CharsetOption::kGb2312},
                                                                {"gbk", CharsetOption::kGbk}};
+constexpr std::pair<const char*, CommentEncoding> kCommentEncodings[] = {
+    {"gbk", CommentEncoding::kCodeBytes},
+    {"utf-8", CommentEncoding::kUtf8},
+    {"utf8", CommentEncoding::kUtf8}};
 constexpr std::pair<const char*, ExecCharset> kExecCharsets[] = {
     {"gbk", ExecCharset::kGbk}, {"utf-8", ExecCharset::kUtf8}, {"utf8", ExecCharset::kUtf8}};
 
@@ -177,7 +182,8 @@ const char* UsageText() {
          "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
          "                   [--source-encoding [PATTERN=]ENC]... [--exec-charset gbk|utf-8]\n"
          "                   [--report FILE] [--strict] [--max-bytes N] [--depfile FILE]\n"
-         "                   [--bdf FILE] [--include-header NAME]\n"
+         "                   [--bdf FILE] [--include-header NAME] [--comments gbk|utf-8]\n"
+         "                   [--revert TEXT]...\n"
          "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
          "                   [--quiet] [--verbose] [--version]\n"
          "\n"
@@ -189,6 +195,8 @@ const char* UsageText() {
          "                      installed is drawn with the closest free face of its style\n"
          "  --font FILE[:INDEX] font file (TTF, OTF, TTC with face index, BDF, PCF), or a .c file\n"
          "                      an export wrote, its glyphs as they are (edited ones too)\n"
+         "  --revert TEXT       draw these characters (or 0xLLTT codes) from the fonts behind\n"
+         "                      the .c and BDF fonts of the stack: a hand edit put back\n"
          "                      Give --face/--font several times for a stack: each code is drawn\n"
          "                      by the first font that has it, all on one baseline.\n"
          "  --size PX           character height in pixels (default: 16)\n"
@@ -240,6 +248,8 @@ const char* UsageText() {
          "  --bdf FILE          also write the exported glyphs as a BDF font\n"
          "  --include-header NAME  the header the file includes, as #include \"NAME\" (default:\n"
          "                      ..\\core\\GUI.H, where the library keeps it on Windows)\n"
+         "  --comments SET      gbk (default): comments show each character in its own bytes;\n"
+         "                      utf-8: in UTF-8, so that an editor's search finds them\n"
          "  --quiet             no progress bar and no summary\n"
          "  --verbose           also show the copyright line of each font used, and every\n"
          "                      character left out rather than the first few\n"
@@ -398,6 +408,11 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
                false;
       }
       options->includeHeader = text;
+    } else if (option == "--comments") {
+      if (!choice(kCommentEncodings, &options->comments, "gbk or utf-8")) return false;
+    } else if (option == "--revert") {
+      if (!value(false)) return false;
+      options->revert.push_back(text);
     } else if (option == "--hinting") {
       Hinting hinting{};
       if (!choice(kHintings, &hinting, "font, light, auto, none or pixel-fit")) return false;

@@ -16,6 +16,8 @@ inline constexpr const char* kDefaultFace = "宋体";
 inline constexpr int kMaxPixels = 255;
 
 enum class CharsetOption { kGb2312, kGbk };
+// How the file's comments show each code's character: its own bytes, or UTF-8 for editors.
+enum class CommentEncoding { kCodeBytes, kUtf8 };
 
 // One font of the stack, as given: an installed face or a font file.
 struct FontRequest {
@@ -50,6 +52,9 @@ struct Options {
   std::optional<std::string> bdf;  // the exported glyphs also written as a BDF font
   // The header the file's include line names; unset: the library's own "..\core\GUI.H".
   std::optional<std::string> includeHeader;
+  CommentEncoding comments = CommentEncoding::kCodeBytes;
+  // Characters (or 0xLLTT codes) whose glyphs the fonts behind every file of hand edits draw again.
+  std::vector<std::string> revert;
   std::optional<Hinting> hinting;  // unset: the platform's measured default
   bool useStrikes = true;          // false: outlines draw even where a bitmap strike fits the size
   bool compareHinting = false;     // the preview shows every hinting mode, one panel each

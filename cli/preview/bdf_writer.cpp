@@ -18,28 +18,34 @@ std::string Format(const char* format, long a, long b = 0, long c = 0, long d = 
   return text;
 }
 
-// The average width in tenths of a pixel is the name's AVERAGE_WIDTH field.
+// The pixel size is the cell's height (ascent + descent), as bitmap font tools expect of a
+// font whose glyphs fill whole cells; the average width in tenths of a pixel is the name's
+// AVERAGE_WIDTH field.
 std::string Header(const GeneratedFont& font, const BdfSetup& setup, int widest, long widthSum,
-                   int glyphs) {
+                   int glyphs, long defaultChar) {
   const std::string family = FamilyOfFontName(font.fontName());
   const int cell = static_cast<int>(font.ySize());
   const int descent = cell - setup.ascent;
+  const long averageWidth = glyphs ? (widthSum * 10 + glyphs / 2) / glyphs : 0L;
   std::string text = "STARTFONT 2.1\n";
   text += "COMMENT " + font.fontName() + ", exported by Glyphwright\n";
   text += "FONT -Glyphwright-" + family + "-Medium-R-Normal--" +
-          Format("%ld-%ld-72-72-P-%ld-ISO10646-1\n", setup.pixelSize, setup.pixelSize * 10L,
-                 glyphs ? (widthSum * 10 + glyphs / 2) / glyphs : 0L);
-  text += Format("SIZE %ld 72 72\n", setup.pixelSize);
+          Format("%ld-%ld-72-72-P-%ld-ISO10646-1\n", cell, cell * 10L, averageWidth);
+  text += Format("SIZE %ld 72 72\n", cell);
   text += Format("FONTBOUNDINGBOX %ld %ld 0 %ld\n", widest, cell, -descent);
-  text += "STARTPROPERTIES 10\n";
+  text += "STARTPROPERTIES 17\n";
+  text += "FOUNDRY \"Glyphwright\"\n";
   text += "FAMILY_NAME \"" + family + "\"\n";
-  text += Format("PIXEL_SIZE %ld\n", setup.pixelSize);
-  text += Format("POINT_SIZE %ld\n", setup.pixelSize * 10L);
+  text += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
+  text += Format("PIXEL_SIZE %ld\n", cell);
+  text += Format("POINT_SIZE %ld\n", cell * 10L);
   text += "RESOLUTION_X 72\nRESOLUTION_Y 72\n";
+  text += "SPACING \"P\"\n";
+  text += Format("AVERAGE_WIDTH %ld\n", averageWidth);
+  text += "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n";
   text += Format("FONT_ASCENT %ld\n", setup.ascent);
   text += Format("FONT_DESCENT %ld\n", descent);
-  text += "SPACING \"P\"\n";
-  text += "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n";
+  text += Format("DEFAULT_CHAR %ld\n", defaultChar);
   text += "ENDPROPERTIES\n";
   text += Format("CHARS %ld\n", glyphs);
   return text;
@@ -55,7 +61,8 @@ std::string Glyph(const GeneratedFont& font, const BdfSetup& setup, unsigned cod
                                                            : "STARTCHAR uni%04lX\nENCODING %ld\n",
                                         static_cast<long>(character), static_cast<long>(character))
                                : Format("STARTCHAR gb%04lX\nENCODING -1 %ld\n", code, code);
-  text += Format("SWIDTH %ld 0\n", (width * 1000L + setup.pixelSize / 2) / setup.pixelSize);
+  const long pixelSize = std::max(1, static_cast<int>(font.ySize()));
+  text += Format("SWIDTH %ld 0\n", (width * 1000L + pixelSize / 2) / pixelSize);
   text += Format("DWIDTH %ld 0\n", width);
   text += rows ? Format("BBX %ld %ld 0 %ld\n", width, rows, -descent) : "BBX 0 0 0 0\n";
   text += "BITMAP\n";
@@ -78,6 +85,17 @@ std::string TextOfCode(unsigned code) {
   return CodeText(first, code > 0xFF ? static_cast<int>(code & 0xFF) : 0);
 }
 
+// What a consumer shows for a character the font lacks: the space when the font has it, else its
+// first encoded glyph.
+long DefaultCharacter(const GeneratedFont& font, const std::vector<unsigned>& codes,
+                      GbkDecoder& decoder) {
+  if (font.Find(0x20)) return 0x20;
+  for (unsigned code : codes) {
+    if (const char32_t c = decoder.CodePoint(TextOfCode(code))) return static_cast<long>(c);
+  }
+  return 0x20;
+}
+
 }  // namespace
 
 std::string BdfText(const GeneratedFont& font, const BdfSetup& setup) {
@@ -91,7 +109,8 @@ std::string BdfText(const GeneratedFont& font, const BdfSetup& setup) {
     widthSum += width;
   }
   GbkDecoder decoder;
-  std::string text = Header(font, setup, widest, widthSum, static_cast<int>(codes.size()));
+  std::string text = Header(font, setup, widest, widthSum, static_cast<int>(codes.size()),
+                            DefaultCharacter(font, codes, decoder));
   for (unsigned code : codes) text += Glyph(font, setup, code, decoder.CodePoint(TextOfCode(code)));
   return text + "ENDFONT\n";
 }

@@ -8,8 +8,7 @@
 namespace gw::cli {
 
 struct BdfSetup {
-  int pixelSize = 16;  // the size the export was asked for, which a stack matches strikes to
-  int ascent = 0;      // rows of the cell above the baseline
+  int ascent = 0;  // rows of the cell above the baseline
 };
 
 // Every glyph of the file with its own pixels and width, in a cell of the file's height whose

@@ -122,6 +122,8 @@ bool DrawPreview(const std::vector<FileGlyph>& glyphs, int scale, GrayPicture* p
     const int left = static_cast<int>(i % kColumns) * boxWidth + kPadding;
     const int top = static_cast<int>(i / kColumns) * boxHeight + kPadding;
     DrawLabel(sheet, left, top, glyphs[i].code);
+    for (int x = 0; glyphs[i].edited && x < kSheetLabelWidth; ++x)
+      sheet.Set(left + x, top + kLabelHeight, kInk);
     const int glyphTop = top + kLabelHeight + kSheetLabelGap;
     for (std::size_t y = 0; y < glyphs[i].rows.size(); ++y) {
       const std::string& row = glyphs[i].rows[y];

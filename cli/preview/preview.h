@@ -18,6 +18,7 @@ inline constexpr int kMaxPreviewScale = 16;
 struct FileGlyph {
   unsigned code = 0;              // 0x00XX or 0xLLTT, as the array's name gives it
   std::vector<std::string> rows;  // 'X' and '_' per stored pixel, commas left out
+  bool edited = false;            // finished by hand: the sheet underlines its code
 };
 
 // A picture before it is written: one grey byte a pixel, row by row from the top.
@@ -34,12 +35,14 @@ bool ReadGlyphRecords(const std::string& path, const std::string& fontName,
 std::vector<FileGlyph> GlyphRecordsOfText(std::string_view cText, const std::string& fontName);
 // The sheet's layout: kSheetColumns boxes to a line, each glyph kSheetPadding pixels in from its
 // box's corner under a code label kSheetLabelHeight high and kSheetLabelGap of paper, its stored
-// rows in kSheetCell where they hold no ink.
+// rows in kSheetCell where they hold no ink. An edited glyph's label is underlined in ink, on the
+// first row of the gap, as wide as the label (kSheetLabelWidth).
 inline constexpr int kSheetColumns = 16;
 inline constexpr int kSheetPadding = 3;
 inline constexpr int kSheetLabelHeight = 5;
 inline constexpr int kSheetLabelGap = 2;
 inline constexpr std::uint8_t kSheetCell = 225;
+inline constexpr int kSheetLabelWidth = 15;
 
 // Sixteen glyphs to a line, each under its code in hex; scale 0 chooses the enlargement.
 bool WritePreview(const std::vector<FileGlyph>& glyphs, const std::string& pngPath, int scale,
