@@ -89,9 +89,32 @@ Options StudioSession::CurrentOptions() const {
   return options;
 }
 
+std::string StudioSession::ExportName() const {
+  if (name_) return *name_;
+  const FontRequest& first = stack_.front();
+  const std::string key =
+      (first.isFile ? "file:" : "face:") + first.name + ":" + std::to_string(first.faceIndex);
+  if (const auto known = names_.find(key); known != names_.end()) return known->second;
+  ExportRequest request;
+  request.options = LiveOptions(false);
+  request.options.textFrom.clear();
+  request.options.textFile.reset();
+  request.options.text = "A";
+  const ExportResult result = ExportFont(request);
+  const std::string fontName = result.fontName;
+  const std::string name = fontName.substr(0, fontName.rfind('_'));
+  if (!name.empty()) names_[key] = name;
+  return name.empty() ? "Font" : name;
+}
+
+Options StudioSession::WithEdits(Options options) const {
+  if (!options.name) options.name = ExportName();
+  options.fonts.insert(options.fonts.begin(), FontRequest{true, editsPath_, 0});
+  return options;
+}
+
 Options StudioSession::LiveOptions(bool withEdits) const {
-  Options options = CurrentOptions();
-  if (withEdits) options.fonts.insert(options.fonts.begin(), FontRequest{true, editsPath_, 0});
+  Options options = withEdits ? WithEdits(CurrentOptions()) : CurrentOptions();
   options.preview.reset();
   options.previewTexts.clear();
   options.previewTextFile.reset();
@@ -291,8 +314,7 @@ Reply StudioSession::Modes(unsigned code) {
 
 Reply StudioSession::Export() {
   Options options = CurrentOptions();
-  if (EditsFileExists() && editsProblem_.empty())
-    options.fonts.insert(options.fonts.begin(), FontRequest{true, editsPath_, 0});
+  if (EditsFileExists() && editsProblem_.empty()) options = WithEdits(options);
   OutputFiles outputs;
   ExportRequest request;
   request.options = options;

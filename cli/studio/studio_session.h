@@ -59,6 +59,11 @@ class StudioSession {
     std::string problem;  // the first error, when the export failed
   };
   Options CurrentOptions() const;
+  // The name the export takes from its first font when no --name is given. The edits file in
+  // front of the stack would give its own, so every export with it names this one.
+  std::string ExportName() const;
+  // The options of the export with the edits file in front of the stack.
+  Options WithEdits(Options options) const;
   // The options of an export in memory: no file but the generated one, no budget.
   Options LiveOptions(bool withEdits) const;
   void Refresh();
@@ -90,6 +95,7 @@ class StudioSession {
   std::string editsProblem_;  // why the edits file is not in the live export, when it is not
   SourceText strings_;
   std::map<Hinting, std::shared_ptr<LiveExport>> modes_;  // exports of the other modes, on demand
+  mutable std::map<std::string, std::string> names_;      // ExportName() by the first font
 };
 
 }  // namespace gw::cli

@@ -230,7 +230,9 @@ Json StudioSession::Settings() const {
   }
   const bool edits = EditsFileExists() && editsProblem_.empty();
   const std::string fontName = live_->result.fontName;
-  const std::vector<std::string> arguments = CommandArguments(options, edits ? editsPath_ : "");
+  Options shown = options;
+  if (edits && !shown.name) shown.name = ExportName();
+  const std::vector<std::string> arguments = CommandArguments(shown, edits ? editsPath_ : "");
   const std::filesystem::path folder = PathFromUtf8(options.outputDir.value_or("."));
   Json body = {
       {"stack", stack},
@@ -252,7 +254,7 @@ Json StudioSession::Settings() const {
       {"budget", options.maxBytes ? Json(*options.maxBytes) : Json(nullptr)},
       {"commandLine", ShellCommandLine(program_, arguments)},
       {"arguments", arguments},
-      {"cmake", fontName.empty() ? "" : AddFontCall(options, edits ? editsPath_ : "", fontName)},
+      {"cmake", fontName.empty() ? "" : AddFontCall(shown, edits ? editsPath_ : "", fontName)},
       {"export", ExportJson()}};
   return body;
 }

@@ -120,6 +120,8 @@ export class Editor {
   }
 
   drag(event) {
+    // A move without the button held ends any painting whose release went elsewhere.
+    if (!(event.buttons & 1)) this.painting = null;
     if (!this.painting) return;
     const at = this.pixelAt(event);
     if (at) this.setPixel(at.x, at.y, this.painting.ink);

@@ -14,6 +14,12 @@ const font = { glyphs: new Map(), cellHeight: 0, lineDistance: 0, version: 'none
 const pending = new Map(); // code -> timer of its save
 let saving = Promise.resolve();
 
+// Glyphs changed in the page and not yet in the edits file; the body says how many.
+function markUnsaved() {
+  document.body.dataset.unsaved = pending.size + inFlight;
+}
+let inFlight = 0;
+
 function status(text) {
   $('status').textContent = text;
 }
@@ -93,6 +99,7 @@ async function changeSettings(changes) {
 
 // The glyph changes in the page at once; its save waits for a pause in the painting.
 function changeGlyph(code, next) {
+  document.body.dataset.changes = Number(document.body.dataset.changes || 0) + 1;
   const glyph = font.glyphs.get(code);
   font.glyphs.set(code, { ...glyph, width: next.width, advance: next.width, rows: next.rows });
   strings.redrawFor(code);
@@ -100,16 +107,20 @@ function changeGlyph(code, next) {
   clearTimeout(pending.get(code));
   $('save-state').textContent = 'not saved yet';
   pending.set(code, setTimeout(() => save(code), SAVE_DELAY_MS));
+  markUnsaved();
 }
 
 function save(code) {
   pending.delete(code);
+  inFlight += 1;
+  markUnsaved();
   saving = saving.then(async () => {
     const glyph = font.glyphs.get(code);
     try {
       const answer = await api.putGlyph(code, glyph, font.version);
       font.version = answer.version;
-      font.glyphs.set(code, { ...glyph, origin: { kind: 'edits', file: settings.settings.editsFile, edited: true } });
+      // The glyph may have changed again while it was saved: only its origin is the answer's.
+      font.glyphs.set(code, { ...font.glyphs.get(code), origin: { kind: 'edits', file: settings.settings.editsFile, edited: true } });
       grid.update(font.glyphs.get(code));
       $('save-state').textContent = `saved in ${settings.settings.editsFile}`;
       document.body.dataset.saved = font.version;
@@ -118,6 +129,8 @@ function save(code) {
       $('save-state').textContent = 'not saved';
       problem(error.status === 409 ? `${error.message}` : `The glyph was not saved: ${error.message}`);
     }
+    inFlight -= 1;
+    markUnsaved();
   });
   return saving;
 }
