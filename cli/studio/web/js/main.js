@@ -53,6 +53,11 @@ function pick(code) {
   editor.open(code);
 }
 
+function countGlyphs() {
+  const edited = [...font.glyphs.values()].filter((glyph) => glyph.origin.kind === 'edits').length;
+  $('glyph-count').textContent = `${font.glyphs.size}, ${edited} edited`;
+}
+
 function useGlyphs(answer) {
   font.glyphs = new Map(answer.glyphs.map((glyph) => [glyph.code, glyph]));
   font.cellHeight = answer.cellHeight || 0;
@@ -79,7 +84,7 @@ async function load() {
   settings.show(settingsAnswer);
   useGlyphs(glyphs);
   useStrings(stringsAnswer);
-  $('glyph-count').textContent = `${font.glyphs.size}, ${[...font.glyphs.values()].filter((g) => g.origin.kind === 'edits').length} edited`;
+  countGlyphs();
   if (editor.code && font.glyphs.has(editor.code)) editor.open(editor.code);
   status(`drawn in ${Math.round(performance.now() - started)} ms`);
   if (settingsAnswer.export.editsProblem) problem(settingsAnswer.export.editsProblem);
@@ -122,6 +127,7 @@ function save(code) {
       // The glyph may have changed again while it was saved: only its origin is the answer's.
       font.glyphs.set(code, { ...font.glyphs.get(code), origin: { kind: 'edits', file: settings.settings.editsFile, edited: true } });
       grid.update(font.glyphs.get(code));
+      countGlyphs();
       $('save-state').textContent = `saved in ${settings.settings.editsFile}`;
       document.body.dataset.saved = font.version;
       refreshSettings();
