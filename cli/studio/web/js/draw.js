@@ -52,30 +52,75 @@ export function paintGlyph(context, glyph, x, y, ink) {
   });
 }
 
-function paintBox(context, x, y, width, height, colour) {
-  context.fillStyle = colour;
-  for (let dy = 0; dy < height; ++dy) {
-    const diagonal = height > 1 ? Math.floor((dy * (width - 1)) / (height - 1)) : 0;
-    for (let dx = 0; dx < width; ++dx) {
-      const edge = dx === 0 || dy === 0 || dx === width - 1 || dy === height - 1;
-      if (edge || dx === diagonal) context.fillRect(x + dx, y + dy, 1, 1);
+// A colour as one pixel of ImageData seen as 32-bit words (little-endian: alpha, blue, green, red).
+function pixelOf(colour) {
+  const value = parseInt(colour.slice(1), 16);
+  return ((255 << 24) | ((value & 255) << 16) | (value & 0xff00) | (value >> 16)) >>> 0;
+}
+
+// Each glyph's ink as one byte a pixel, made once per glyph: a change of a glyph makes a new glyph
+// object, so its old mask is never asked for again.
+const masks = new WeakMap();
+
+function maskOf(glyph) {
+  let mask = masks.get(glyph);
+  if (!mask) {
+    mask = new Uint8Array(glyph.width * glyph.rows.length);
+    glyph.rows.forEach((row, y) => {
+      for (let x = 0; x < glyph.width; ++x) mask[y * glyph.width + x] = row[x] === 'X' ? 1 : 0;
+    });
+    masks.set(glyph, mask);
+  }
+  return mask;
+}
+
+// The box of a code the file lacks, as a mask, made once per size.
+const boxes = new Map();
+
+function boxMask(width, height) {
+  const key = `${width}x${height}`;
+  let mask = boxes.get(key);
+  if (!mask) {
+    mask = new Uint8Array(width * height);
+    for (let y = 0; y < height; ++y) {
+      const diagonal = height > 1 ? Math.floor((y * (width - 1)) / (height - 1)) : 0;
+      for (let x = 0; x < width; ++x) {
+        const edge = x === 0 || y === 0 || x === width - 1 || y === height - 1;
+        mask[y * width + x] = edge || x === diagonal ? 1 : 0;
+      }
     }
+    boxes.set(key, mask);
+  }
+  return mask;
+}
+
+function stamp(pixels, width, mask, maskWidth, maskHeight, left, top, value) {
+  for (let y = 0; y < maskHeight; ++y) {
+    const from = y * maskWidth, to = (top + y) * width + left;
+    for (let x = 0; x < maskWidth; ++x) if (mask[from + x]) pixels[to + x] = value;
   }
 }
 
-// Draws a layout into a canvas of its size (at least `panelWidth` wide), one canvas pixel a
-// target pixel.
-export function drawLayout(canvas, layout, font, colours, panelWidth = 0) {
-  canvas.width = Math.max(layout.width, panelWidth);
-  canvas.height = layout.height;
-  const context = canvas.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.fillStyle = colours.paper;
-  context.fillRect(0, 0, canvas.width, canvas.height);
+// The layout's picture (at least `panelWidth` wide), one pixel a target pixel.
+export function renderLayout(layout, font, colours, panelWidth = 0) {
+  const width = Math.max(layout.width, panelWidth);
+  const image = new ImageData(width, layout.height);
+  const pixels = new Uint32Array(image.data.buffer);
+  pixels.fill(pixelOf(colours.paper));
+  const ink = pixelOf(colours.ink), missing = pixelOf(colours.missing);
+  const cell = font.cellHeight, box = boxWidth(cell);
   for (const at of layout.placed) {
-    if (at.glyph) paintGlyph(context, at.glyph, at.x, at.y, colours.ink);
-    else paintBox(context, at.x, at.y, boxWidth(font.cellHeight), font.cellHeight, colours.missing);
+    if (at.glyph) stamp(pixels, width, maskOf(at.glyph), at.glyph.width, at.glyph.rows.length, at.x, at.y, ink);
+    else stamp(pixels, width, boxMask(box, cell), box, cell, at.x, at.y, missing);
   }
+  return image;
+}
+
+// Puts a picture into a canvas of its size.
+export function showPicture(canvas, image) {
+  if (canvas.width !== image.width) canvas.width = image.width;
+  if (canvas.height !== image.height) canvas.height = image.height;
+  canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
 // Draws one glyph alone, its cell on paper.

@@ -1,7 +1,7 @@
 // The strings panel: every string of the firmware with its file:line, drawn through the font at
 // device scale and enlarged on the panel the user sets, its marks, a filter, and a click on a
 // glyph to edit it. Redraws only the strings that hold a glyph when that glyph changes.
-import { layOut, drawLayout, PANELS } from './draw.js';
+import { layOut, renderLayout, showPicture, PANELS } from './draw.js';
 
 export class StringsPanel {
   constructor(root, onPick) {
@@ -95,18 +95,22 @@ export class StringsPanel {
     const row = this.rows.get(string.id);
     const colours = PANELS[this.view.preset];
     const layout = layOut(string.lines, this.font, this.view.wrap ? this.view.width : 0);
+    const picture = renderLayout(layout, this.font, colours, this.view.width);
     const device = row.querySelector('canvas.device');
-    drawLayout(device, layout, this.font, colours, this.view.width);
+    showPicture(device, picture);
     const enlarged = row.querySelector('.enlarged');
     const big = enlarged.querySelector('canvas');
-    big.width = device.width;
-    big.height = device.height;
-    big.getContext('2d').drawImage(device, 0, 0);
+    showPicture(big, picture);
     const scale = this.view.scale;
     big.style.width = `${device.width * scale}px`;
     big.style.height = `${device.height * scale}px`;
-    // Each glyph drawn carries its code, where a click finds it.
+    // Each glyph drawn carries its code, where a click finds it; the map is made again only when
+    // the glyphs moved (a change of width, of scale, of wrapping), not for a change of pixels.
+    const signature = `${scale}|${layout.placed.map((at) => `${at.x},${at.y},${at.code}`).join(';')}`;
+    if (row.dataset.signature === signature) return;
+    row.dataset.signature = signature;
     for (const old of enlarged.querySelectorAll('.hit')) old.remove();
+    const hits = document.createDocumentFragment();
     for (const at of layout.placed) {
       if (!at.code) continue;
       const hit = document.createElement('span');
@@ -117,8 +121,9 @@ export class StringsPanel {
       hit.style.top = `${at.y * scale}px`;
       hit.style.width = `${(at.glyph ? Math.max(at.glyph.width, 1) : 3) * scale}px`;
       hit.style.height = `${this.font.cellHeight * scale}px`;
-      enlarged.append(hit);
+      hits.append(hit);
     }
+    enlarged.append(hits);
   }
 
   redrawAll() {
