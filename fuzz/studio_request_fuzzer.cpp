@@ -9,8 +9,10 @@
 // then the body.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -53,7 +55,7 @@ struct Folder {
     root = fs::temp_directory_path() / ("gw-studio-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "src");
-    fs::current_path(root);
+    // Every path is absolute: libFuzzer reads its corpus from the current folder.
     std::ofstream(root / "src" / "menu.c") << "const char *a = \"\xE6\xB8\xA9\xE5\xBA\xA6 OK\";\n";
     cli::GlyphEdits glyphs;
     for (const unsigned code : {0x20u, 0x4Bu, 0x4Fu, 0xCEC2u, 0xB6C8u})
@@ -61,8 +63,12 @@ struct Folder {
     std::string text, error;
     Require(cli::EditsFileText(glyphs, 6, "Seed_6", &text, &error), error);
     std::ofstream(root / "Seed_6.c", std::ios::binary) << text;
-    fontPath = "Seed_6.c";
-    editsPath = "Seed_6_studio.c";
+    fontPath = (root / "Seed_6.c").string();
+    editsPath = (root / "Seed_6_studio.c").string();
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
   }
 };
 
@@ -77,7 +83,8 @@ cli::StudioSession& Session() {
     options.exportOptions.fonts = {{true, TheFolder().fontPath, 0}};
     options.exportOptions.lfHeight = 6;
     options.exportOptions.name = "Fuzz";
-    options.exportOptions.textFrom = {"src"};
+    options.exportOptions.textFrom = {(TheFolder().root / "src").string()};
+    options.exportOptions.outputDir = TheFolder().root.string();
     options.exportOptions.ascii = false;
     options.editsPath = TheFolder().editsPath;
     return new cli::StudioSession(options);
@@ -92,12 +99,20 @@ std::string EditsVersion() {
   return cli::VersionOf(&bytes);
 }
 
-// What the folder may hold: the font, the sources, the edits file and the export's file.
+// A file name the export gives: NAME_SIZE.c, the name made of letters, digits and '_'.
+bool IsExportName(const std::string& name) {
+  static const std::regex kExport("[A-Za-z0-9_]+_[0-9]+\\.c");
+  return std::regex_match(name, kExport);
+}
+
+// What the folder may hold: the font, the sources, the edits file and the export's files (the
+// settings change their name and size); no temporary file, nothing else.
 std::string CheckFolder() {
-  static const std::set<std::string> kAllowed = {"Seed_6.c", "src", "Seed_6_studio.c", "Fuzz_6.c"};
+  static const std::set<std::string> kAllowed = {"Seed_6.c", "src", "Seed_6_studio.c"};
   for (const auto& entry : fs::directory_iterator(TheFolder().root)) {
     const std::string name = entry.path().filename().string();
-    if (!kAllowed.count(name)) return "the studio left '" + name + "' in its folder";
+    if (!kAllowed.count(name) && !IsExportName(name))
+      return "the studio left '" + name + "' in its folder";
   }
   std::ifstream in(TheFolder().editsPath, std::ios::binary);
   if (!in) return {};
@@ -133,9 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool tokenInTarget = request.target.find(kToken) != std::string::npos;
 
   const gw::cli::HttpResponse response = api.Handle(request);
+  // GW_FUZZ_SHOW=1 prints each answer, for replaying an input by hand.
+  static const bool show = std::getenv("GW_FUZZ_SHOW") != nullptr;
+  if (show) std::fprintf(stderr, "%s %s -> %d %s\n", request.method.c_str(), request.target.c_str(),
+                         response.status, response.body.substr(0, 300).c_str());
   ++g_tally.requests;
   if (response.status == 403) ++g_tally.refused;
   if (response.status / 100 == 2) ++g_tally.answered;
+  Require(response.status != 500, "the studio failed: " + response.body.substr(0, 300));
   Require(host || response.status == 403, "a request from another Host was answered");
   Require(token || tokenInTarget || response.status == 403, "a request without the token was answered");
   const bool api_ = request.target.rfind("/api/", 0) == 0;

@@ -12,7 +12,9 @@ namespace {
 HttpResponse JsonResponse(const Reply& reply) {
   HttpResponse response;
   response.status = reply.status;
-  response.body = reply.body.dump();
+  // Bytes that are no UTF-8 (a file name, a parser's quote of the body) become U+FFFD rather than
+  // stop the answer.
+  response.body = reply.body.dump(-1, ' ', false, Json::error_handler_t::replace);
   return response;
 }
 
@@ -77,7 +79,7 @@ bool ParseBody(const std::string& body, Json* json, HttpResponse* refusal) {
   try {
     *json = Json::parse(body);
     return true;
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, a number out of range
     *refusal = Refused(400, std::string("malformed JSON: ") + error.what());
     return false;
   }
@@ -138,7 +140,12 @@ HttpResponse StudioApi::Handle(const HttpRequest& request) {
   if (request.body.size() > kMaxRequestBodyBytes)
     return Refused(413,
                    "the body is larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes");
-  HttpResponse response = Route(request, path, SameSecret(fromQuery, token_));
+  HttpResponse response;
+  try {
+    response = Route(request, path, SameSecret(fromQuery, token_));
+  } catch (const std::exception& failure) {
+    response = Refused(500, std::string("the studio failed: ") + failure.what());
+  }
   for (const auto& header : {std::pair<std::string, std::string>{"Cache-Control", "no-store"},
                              {"X-Content-Type-Options", "nosniff"},
                              {"Referrer-Policy", "no-referrer"},
