@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kToken = "5f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9012345678";
 constexpr int kPort = 40123;
-constexpr const char* kMethods[] = {"GET", "PUT", "POST", "DELETE", "HEAD", "PATCH", "OPTIONS", "G\r\nET"};
+constexpr const char* kMethods[] = {"GET",  "PUT",   "POST",    "DELETE",
+                                    "HEAD", "PATCH", "OPTIONS", "G\r\nET"};
 
 struct Tally {
   long requests = 0, refused = 0, answered = 0, saved = 0, exported = 0, settings = 0, lost = 0;
@@ -150,14 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const gw::cli::HttpResponse response = api.Handle(request);
   // GW_FUZZ_SHOW=1 prints each answer, for replaying an input by hand.
   static const bool show = std::getenv("GW_FUZZ_SHOW") != nullptr;
-  if (show) std::fprintf(stderr, "%s %s -> %d %s\n", request.method.c_str(), request.target.c_str(),
-                         response.status, response.body.substr(0, 300).c_str());
+  if (show)
+    std::fprintf(stderr, "%s %s -> %d %s\n", request.method.c_str(), request.target.c_str(),
+                 response.status, response.body.substr(0, 300).c_str());
   ++g_tally.requests;
   if (response.status == 403) ++g_tally.refused;
   if (response.status / 100 == 2) ++g_tally.answered;
   Require(response.status != 500, "the studio failed: " + response.body.substr(0, 300));
   Require(host || response.status == 403, "a request from another Host was answered");
-  Require(token || tokenInTarget || response.status == 403, "a request without the token was answered");
+  Require(token || tokenInTarget || response.status == 403,
+          "a request without the token was answered");
   const bool api_ = request.target.rfind("/api/", 0) == 0;
   if (api_ || response.contentType == "application/json") {
     try {
@@ -166,9 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("an answer of the API is no JSON: " + response.body.substr(0, 200));
     }
   }
-  if (response.status == 200 && request.method == "PUT" && request.target.rfind("/api/glyphs/", 0) == 0)
+  if (response.status == 200 && request.method == "PUT" &&
+      request.target.rfind("/api/glyphs/", 0) == 0)
     ++g_tally.saved;
-  if (response.status == 200 && request.method == "PUT" && request.target.rfind("/api/settings", 0) == 0)
+  if (response.status == 200 && request.method == "PUT" &&
+      request.target.rfind("/api/settings", 0) == 0)
     ++g_tally.settings;
   if (response.status == 200 && request.method == "POST") ++g_tally.exported;
   if (!g_losses.Check(CheckFolder())) g_tally.lost = g_losses.count();
