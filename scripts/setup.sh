@@ -2,8 +2,9 @@
 # Installs what Glyphwright needs on Debian 12 (as root); skips what is there.
 #   bash scripts/setup.sh          what building the command and exporting with it needs
 #   bash scripts/setup.sh --tests  also what the tests need: more compilers, GoogleTest, MinGW-w64,
-#                                  Wine, Xvfb, packaging tools, the locales of the dialog tests, and
-#                                  the ARM toolchain and QEMU that run the example on a Cortex-M3
+#                                  Wine, Xvfb, packaging tools, the locales of the dialog tests, the
+#                                  ARM toolchain and QEMU that run the example on a Cortex-M3, and
+#                                  Chromium with chromedriver and Selenium for the studio's page
 set -euo pipefail
 
 # The command: a compiler, CMake, FreeType, fontconfig, zlib, the free faces it draws with, and the
