@@ -146,7 +146,7 @@ bool StudioSession::ReadEditsFile(std::optional<std::string>* bytes, std::string
 void StudioSession::Refresh() {
   modes_.clear();
   editsProblem_.clear();
-  const auto run = [this](const Options& options) {
+  const auto run = [](const Options& options) {
     auto live = std::make_shared<LiveExport>();
     ExportRequest request;
     request.options = options;
