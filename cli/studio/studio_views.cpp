@@ -268,10 +268,6 @@ Reply StudioSession::PutSettings(const Json& body) {
   bool ascii = ascii_;
   std::optional<std::string> name = name_;
   std::vector<bool> rootsOn = rootsOn_;
-  std::vector<std::string> files;
-  for (const FontRequest& font : configured_.exportOptions.fonts) {
-    if (font.isFile && font.name != editsPath_) files.push_back(font.name);
-  }
   std::vector<FontRequest> fileRequests;
   for (const FontRequest& font : configured_.exportOptions.fonts) {
     if (font.isFile && font.name != editsPath_) fileRequests.push_back(font);
