@@ -6,12 +6,15 @@
 
 #include "gbk_text.h"
 #include "sfnt_info.h"
+#include "text_format.h"
 
 namespace gw::cli {
 
 namespace {
 
 constexpr WORD kNoGlyph = 0xFFFF;  // what GGI_MARK_NONEXISTING_GLYPHS marks
+// The glyph every TrueType and OpenType font keeps for the codes it lacks.
+constexpr WORD kMissingGlyph = 0;
 
 // GetFontData wants the table's four characters as a little-endian number.
 DWORD GdiTableTag(const char* tag) {
@@ -138,18 +141,21 @@ GdiMember::~GdiMember() {
 
 std::string GdiMember::FontTable(const char* tag) const { return SelectedFontTable(infoDc_, tag); }
 
+// Drawn and measured by glyph index, so that GDI's font linking and fallback never draw a code
+// from a font outside the stack: the summary's missing glyphs are what the file holds, whatever
+// the system's locale links.
 void GdiMember::DrawText(std::string_view gbkText) {
   lastFitted_ = Fitted(gbkText);
   // Fitted in the shared cell, whose baseline lies shift_ rows below the font's own.
   if (lastFitted_)
     pixelFit_->Draw(gbkText, ownAscent_ + shift_, cellHeight_);
   else
-    surface_.DrawText(gbkText);
+    surface_.DrawGlyph(DrawnGlyphOf(gbkText));
 }
 
 TextExtent GdiMember::MeasureText(std::string_view gbkText) {
   if (Fitted(gbkText)) return {pixelFit_->Advance(gbkText), cellHeight_};
-  TextExtent extent = surface_.MeasureText(gbkText);
+  TextExtent extent = surface_.MeasureGlyph(DrawnGlyphOf(gbkText));
   if (extent.measured) extent.height = cellHeight_;
   return extent;
 }
@@ -179,14 +185,26 @@ void GdiMember::ReadRow(int y, int width, std::uint8_t* ink) {
   surface_.ReadRow(row, width, ink);
 }
 
-bool GdiMember::HasGlyph(std::string_view gbkText) {
-  // The code as the surface draws it: the same code page 936 conversion.
-  const std::wstring text = win::WideFromGbk(gbkText);
-  if (text.size() != 1) return false;
+WORD GdiMember::GlyphOf(std::string_view gbkText) {
+  const unsigned code = CodeOfText(gbkText);
+  if (glyphs_[code] > 0) return static_cast<WORD>(glyphs_[code] - 1);
+  // The code as the Linux command decodes it: a code GBK leaves unassigned has no glyph.
+  std::wstring text;
   WORD index = kNoGlyph;
-  return GetGlyphIndicesW(infoDc_, text.c_str(), 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
-         index != kNoGlyph;
+  if (!win::StrictWideFrom(win::kGbkCodePage, gbkText, &text) || text.size() != 1 ||
+      GetGlyphIndicesW(infoDc_, text.c_str(), 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != 1) {
+    index = kNoGlyph;
+  }
+  glyphs_[code] = static_cast<std::uint32_t>(index) + 1;
+  return index;
 }
+
+WORD GdiMember::DrawnGlyphOf(std::string_view gbkText) {
+  const WORD glyph = GlyphOf(gbkText);
+  return glyph == kNoGlyph ? kMissingGlyph : glyph;
+}
+
+bool GdiMember::HasGlyph(std::string_view gbkText) { return GlyphOf(gbkText) != kNoGlyph; }
 
 void GdiMember::UseCell(int ascent, int height) {
   shift_ = ascent - ownAscent_;

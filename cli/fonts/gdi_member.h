@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "font_member.h"
 #include "gdi_pixel_fit.h"
@@ -82,6 +83,10 @@ class GdiMember final : public FontMember {
   bool Fitted(std::string_view gbkText) { return pixelFit_ && pixelFit_->Fits(gbkText); }
   // The row of the surface's cell that row y of the shared cell shows, or -1 for none.
   int SurfaceRow(int y) const;
+  // The font's own glyph for the code, or kNoGlyph when the font lacks it.
+  WORD GlyphOf(std::string_view gbkText);
+  // The glyph the code is drawn with: its own, or the font's missing-glyph shape (index 0).
+  WORD DrawnGlyphOf(std::string_view gbkText);
 
   // Destroyed last: the file must stay loaded while the font exists.
   std::shared_ptr<PrivateFontFile> file_;
@@ -97,6 +102,8 @@ class GdiMember final : public FontMember {
   int ownAscent_ = 0;
   int ownHeight_ = 0;
   int pixelsPerEm_ = 0;
+  // Per code: its glyph index plus one, 0 before it was first looked up.
+  std::vector<std::uint32_t> glyphs_ = std::vector<std::uint32_t>(0x10000, 0);
   // The shared cell: its baseline lies shift_ rows lower than the surface's, cellHeight_ rows high.
   int shift_ = 0;
   int cellHeight_ = 0;
