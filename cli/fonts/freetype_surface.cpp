@@ -37,6 +37,12 @@ constexpr int kClipMargin = 8;
 constexpr FT_Pos kLargestRenderedPixel = 0x7FFF;
 
 int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+long FloorPixels(FT_Pos value) { return static_cast<long>(value >> 6); }
+long CeilPixels(FT_Pos value) { return static_cast<long>((value + 63) >> 6); }
+
+// GDI measures a glyph's advance from a load for gray rendering, where the interpreter leaves
+// horizontal positions alone, though it draws the glyph black and white.
+constexpr FT_Int32 kGdiMetricsFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
 
 // FreeType's own description of an error code; its library may be built without them.
 const char* DescriptionOf(FT_Error error) {
@@ -117,6 +123,9 @@ struct FreeTypeSurface::State {
   FT_Face face = nullptr;
   FT_Int32 loadFlags = 0;
   bool pixelFit = false;
+  // The font's own hinting as GDI runs it: advances from GDI's metrics load, and each glyph
+  // rendered in the box GDI renders it in.
+  bool asGdi = false;
   // The code whose glyph the slot holds (-1: none, or its outline was already drawn), whether
   // that load succeeded, and how many loads the surface has made.
   int loadedCode = -1;
@@ -162,8 +171,13 @@ struct FreeTypeSurface::State {
     if (loadedCode == static_cast<int>(code)) return loadedOk;
     ++glyphLoads;
     loadedCode = static_cast<int>(code);
-    loadedOk = FT_Load_Glyph(face, GlyphIndexOf(gbkText), loadFlags) == 0;
-    advance[code] = loadedOk ? std::max(0, RoundPixels(face->glyph->advance.x)) : 0;
+    const FT_UInt glyph = static_cast<FT_UInt>(GlyphIndexOf(gbkText));
+    FT_Pos measured = -1;
+    if (asGdi && FT_Load_Glyph(face, glyph, kGdiMetricsFlags) == 0)
+      measured = face->glyph->advance.x;
+    loadedOk = FT_Load_Glyph(face, glyph, loadFlags) == 0;
+    if (measured < 0) measured = face->glyph->advance.x;
+    advance[code] = loadedOk ? std::max(0, RoundPixels(measured)) : 0;
     return loadedOk;
   }
 
@@ -219,6 +233,15 @@ struct FreeTypeSurface::State {
     const long glyphTop = ascent - static_cast<long>(slot->bitmap_top);
     long left = glyphLeft, right = glyphLeft + slot->bitmap.width;
     long top = glyphTop, bottom = glyphTop + slot->bitmap.rows;
+    if (asGdi) {
+      // GDI renders into the outline's whole pixels, where drop-out control may ink an edge
+      // pixel that FreeType's rounded box leaves out, cut to the font's own ascent and descent.
+      left = FloorPixels(box.xMin);
+      right = CeilPixels(box.xMax);
+      top = std::max(ascent - CeilPixels(box.yMax), static_cast<long>(ascent - ownAscent));
+      bottom = std::min(ascent - FloorPixels(box.yMin),
+                        static_cast<long>(ascent + ownCellHeight - ownAscent));
+    }
     if (right - left > kWholeGlyphLimit || bottom - top > kWholeGlyphLimit) {
       left = std::max<long>(left, -kClipMargin);
       right = std::min<long>(right, cellWidth + kClipMargin);
@@ -359,6 +382,7 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
   switch (setup.hinting) {
     case Hinting::kFont:
       state->loadFlags = FT_LOAD_TARGET_MONO;
+      state->asGdi = true;
       break;
     case Hinting::kAuto:
       state->loadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT;
