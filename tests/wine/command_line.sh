@@ -8,6 +8,7 @@ command_exe=$build/win64/glyphwright.exe
 command_work=$artifacts/command-line-windows
 zen_hei=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
 dejavu_mono=$(fc-match -f '%{file}' 'DejaVu Sans Mono')
+dejavu_sans=$(fc-match -f '%{file}' 'DejaVu Sans')
 # The summary's first words, and a character GB2312 lacks, which the warning names in Chinese.
 summary_start='glyphwright: wrote '
 left_out='镕'
@@ -21,6 +22,7 @@ case_folder() {  # path
   mkdir -p "$1"
   ln -sf "$zen_hei" "$1/wqy-zenhei.ttc"
   ln -sf "$dejavu_mono" "$1/DejaVuSansMono.ttf"
+  ln -sf "$dejavu_sans" "$1/DejaVuSans.ttf"
   printf 'ab\xff' >"$1/broken.txt"
   printf 'STARTFONT 2.1\nFONT -misc-tiny\n' >"$1/tiny.bdf"
   printf '\1fcp\10\0\0\0' >"$1/tiny.pcf"
@@ -104,13 +106,13 @@ same_file() {  # name file arguments...
 
 status=0
 start=$(date +%s%N)
-for size in 12 16 32; do
+for size in 12 16 24 32; do
   same_file "full-$size" "WenQuanYi_Zen_Hei_$size.c" --font wqy-zenhei.ttc:0 --size "$size" \
     --hinting font --quiet || status=1
 done
 took_ms=$((($(date +%s%N) - start) / 1000000))
-record "full exports of WenQuanYi Zen Hei at 12, 16 and 32 px equal the Linux command's" $status
-printf '    figure: the three full exports took %d.%02d s on both sides\n' $((took_ms / 1000)) \
+record "full exports of WenQuanYi Zen Hei at 12, 16, 24 and 32 px equal the Linux command's" $status
+printf '    figure: the four full exports took %d.%02d s on both sides\n' $((took_ms / 1000)) \
   $((took_ms % 1000 / 10))
 
 # Without --hinting the Windows command uses the font's own, which the Linux one is told to use.
@@ -170,6 +172,92 @@ for size in 12 16 32; do
     "$command_work/stack-all-$size/windows/DejaVu_Sans_Mono_$size.c" \
     "$command_work/stack-all-$size/linux/DejaVu_Sans_Mono_$size.c")"
 done
+
+# ---- --hinting font: GDI's black-and-white glyphs against the Linux command's, font by font -----
+# The table docs/hinting.md shows: glyphs of the printable ASCII whose pixels or advance differ.
+# Every count must be 0 (WenQuanYi Zen Hei's whole grid is compared above).
+hinting_families=("DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono" "Liberation Sans" "Liberation Serif"
+  "Liberation Mono" "Noto Sans" "Noto Serif")
+status=0
+echo "    figure: --hinting font, glyphs of the printable ASCII that differ from GDI's under wine64:"
+echo "    | Font | 12 px | 16 px | 24 px | 32 px |"
+for family in "${hinting_families[@]}"; do
+  found=$(fc-match -f '%{family[0]}|%{file}' "$family:style=Regular")
+  if [ "${found%%|*}" != "$family" ]; then
+    echo "  FAIL: $family is not installed (scripts/setup.sh --tests installs it); fontconfig gives $found"
+    status=1
+    continue
+  fi
+  row="    | $family |"
+  for size in 12 16 24 32; do
+    name=hinting-${family// /-}-$size
+    case_folder "$command_work/$name/windows"
+    case_folder "$command_work/$name/linux"
+    ln -sf "${found#*|}" "$command_work/$name/windows/hinted.ttf"
+    ln -sf "${found#*|}" "$command_work/$name/linux/hinted.ttf"
+    same_file "$name" Hinted_$size.c --font hinted.ttf --size "$size" --ascii --name Hinted \
+      --hinting font --quiet >/dev/null || status=1
+    row="$row $("$build/wine-native/glyph_diff" "$command_work/$name/windows/Hinted_$size.c" \
+      "$command_work/$name/linux/Hinted_$size.c" | cut -d' ' -f1) |"
+  done
+  echo "$row"
+done
+record "--hinting font: the printable ASCII of DejaVu, Liberation and Noto at 12, 16, 24 and 32 px \
+equals GDI's" $status
+
+# ---- One font draws each glyph, whatever the locale -------------------------------------------
+# Under a Chinese locale GDI's font linking would draw codes a font lacks from other fonts. The
+# command draws by glyph index from the font itself: the same file under any locale, the Linux
+# command's, and the glyphs drawn as the font's missing glyph are exactly those the summary counts.
+same_under_locales() {  # name file arguments...
+  local name=$1 file=$2
+  shift 2
+  local locale folder result=0
+  for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    folder=$command_work/$name/$locale
+    case_folder "$folder"
+    command_locale=$locale run_windows "$folder" "$@"
+    if [ "$(cat "$folder/status")" != 0 ]; then
+      echo "  FAIL: $name did not export under $locale"
+      show_side "$folder"
+      return 1
+    fi
+  done
+  local zh=$command_work/$name/zh_CN.UTF-8 en=$command_work/$name/en_US.UTF-8
+  if ! cmp -s "$zh/$file" "$en/$file"; then
+    echo "  FAIL: $name: $file differs between zh_CN and en_US: $("$build/wine-native/glyph_diff" \
+      "$zh/$file" "$en/$file")"
+    result=1
+  fi
+  # "N code(s) have no glyph in ... shape: 0xLLTT ...": N glyphs must be that first code's.
+  local summary
+  summary=$(sed -n 's/^glyphwright: warning: \([0-9]*\) code(s) have no glyph in .*: 0x\([0-9a-f]*\).*/\1 \2/p' \
+    "$zh/err")
+  local boxes
+  boxes=$("$build/wine-native/glyph_diff" --like "${summary#* }" "$zh/$file")
+  echo "    figure: $name: the summary counts ${summary%% *} missing glyphs, the file holds $boxes"
+  if [ -z "$summary" ] || [ "$boxes" != "${summary%% *}" ]; then
+    echo "  FAIL: $name: the summary's missing glyphs are not the file's"
+    result=1
+  fi
+  return $result
+}
+
+status=0
+same_under_locales locale-simhei SimHei_12.c --face 黑体 --size 12 --quiet || status=1
+same_under_locales locale-dejavu DejaVu_Sans_12.c --font DejaVuSans.ttf --size 12 --hinting font || status=1
+linux_side=$command_work/locale-dejavu/linux
+case_folder "$linux_side"
+run_linux "$linux_side" --font DejaVuSans.ttf --size 12 --hinting font --quiet
+if ! cmp -s "$command_work/locale-dejavu/zh_CN.UTF-8/DejaVu_Sans_12.c" \
+  "$linux_side/DejaVu_Sans_12.c"; then
+  echo "  FAIL: DejaVu Sans's whole grid differs from the Linux command's: \
+$("$build/wine-native/glyph_diff" "$command_work/locale-dejavu/zh_CN.UTF-8/DejaVu_Sans_12.c" \
+    "$linux_side/DejaVu_Sans_12.c")"
+  status=1
+fi
+record "a full export under zh_CN and en_US gives the same bytes, the missing glyphs the summary \
+counts (黑体, DejaVu Sans)" $status
 
 # ---- Pixel-fit: GDI's fine gray maps through the pixel fitting FreeType's maps go through -------
 # The file compiles and its range chain walks; how far its pixels are from the Linux command's is a
