@@ -9,6 +9,8 @@ command_work=$artifacts/command-line-windows
 zen_hei=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
 dejavu_mono=$(fc-match -f '%{file}' 'DejaVu Sans Mono')
 dejavu_sans=$(fc-match -f '%{file}' 'DejaVu Sans')
+uming_file=$(fc-match -f '%{file}' 'AR PL UMing CN')
+ukai_file=$(fc-match -f '%{file}' 'AR PL UKai CN')
 # The summary's first words, and a character GB2312 lacks, which the warning names in Chinese.
 summary_start='glyphwright: wrote '
 left_out='镕'
@@ -23,6 +25,8 @@ case_folder() {  # path
   ln -sf "$zen_hei" "$1/wqy-zenhei.ttc"
   ln -sf "$dejavu_mono" "$1/DejaVuSansMono.ttf"
   ln -sf "$dejavu_sans" "$1/DejaVuSans.ttf"
+  ln -sf "$uming_file" "$1/uming.ttc"
+  ln -sf "$ukai_file" "$1/ukai.ttc"
   printf 'ab\xff' >"$1/broken.txt"
   printf 'STARTFONT 2.1\nFONT -misc-tiny\n' >"$1/tiny.bdf"
   printf '\1fcp\10\0\0\0' >"$1/tiny.pcf"
@@ -205,6 +209,29 @@ done
 record "--hinting font: the printable ASCII of DejaVu, Liberation and Noto at 12, 16, 24 and 32 px \
 equals GDI's" $status
 
+# The Song and Kai stand-ins' whole grids, as Zen Hei's above. AR PL UMing CN's strikes at 12 and
+# 16 px hold an Ё (0xa7a7) taller than the font's ascent, which GDI under Wine draws a row lower
+# with its dots inside the cell: the one glyph docs/hinting.md names.
+status=0
+for font in uming ukai; do
+  for size in 12 16 24 32; do
+    expected=""
+    if [ "$font" = uming ] && { [ "$size" = 12 ] || [ "$size" = 16 ]; }; then expected=" 0xa7a7"; fi
+    name=grid-$font-$size
+    run_both "$name" --font "$font.ttc:0" --size "$size" --name Grid --hinting font --quiet
+    differing=$("$build/wine-native/glyph_diff" "$command_work/$name/windows/Grid_$size.c" \
+      "$command_work/$name/linux/Grid_$size.c")
+    codes=${differing#*differ}
+    codes=${codes#:}
+    if [ "$codes" != "$expected" ] || [[ "$differing" != *" of 7710 glyphs differ"* ]]; then
+      echo "  FAIL: $name: $differing (expected:${expected:- none})"
+      status=1
+    fi
+  done
+done
+record "--hinting font: the whole grids of AR PL UMing CN and UKai CN at 12-32 px equal GDI's, \
+but for the documented Ё" $status
+
 # ---- One font draws each glyph, whatever the locale -------------------------------------------
 # Under a Chinese locale GDI's font linking would draw codes a font lacks from other fonts. The
 # command draws by glyph index from the font itself: the same file under any locale, the Linux
@@ -258,6 +285,32 @@ $("$build/wine-native/glyph_diff" "$command_work/locale-dejavu/zh_CN.UTF-8/DejaV
 fi
 record "a full export under zh_CN and en_US gives the same bytes, the missing glyphs the summary \
 counts (黑体, DejaVu Sans)" $status
+
+# ---- --cell-height: the cell asked for, the Linux command's em --------------------------------
+# GDI's own em for a positive height misses the cell by a row here and there (README); the command
+# sizes an outline font by the em whose cell has the rows asked for, as the Linux command does.
+status=0
+cell_text="A温g"
+for face in "WenQuanYi Zen Hei" "AR PL UMing CN" "AR PL UKai CN"; do
+  name=cell-${face// /-}
+  case_folder "$command_work/$name/windows"
+  case_folder "$command_work/$name/linux"
+  for rows in $(seq 12 32); do
+    run_windows "$command_work/$name/windows" --face "$face" --cell-height "$rows" \
+      --text "$cell_text" --name Cell --hinting font
+    run_linux "$command_work/$name/linux" --face "$face" --cell-height "$rows" \
+      --text "$cell_text" --name Cell --hinting font
+    windows_file=$command_work/$name/windows/Cell_$rows.c
+    if ! grep -q "cell height $rows)" "$command_work/$name/windows/out" ||
+      ! cmp -s "$windows_file" "$command_work/$name/linux/Cell_$rows.c"; then
+      echo "  FAIL: $face at --cell-height $rows: $(cat "$command_work/$name/windows/out" | head -n 1)"
+      show_side "$command_work/$name/windows"
+      status=1
+    fi
+  done
+done
+record "--cell-height 12-32 gives the cell asked for, the Linux command's file, for the stand-in \
+faces" $status
 
 # ---- Pixel-fit: GDI's fine gray maps through the pixel fitting FreeType's maps go through -------
 # The file compiles and its range chain walks; how far its pixels are from the Linux command's is a
