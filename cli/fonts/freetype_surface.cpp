@@ -373,9 +373,11 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
     CellFit fit{wanted, 0, 0, 0};
     if (cellSize && designAscent + designDescent > 0) {
       const long cell = designAscent + designDescent;
-      const int guess = static_cast<int>((static_cast<long>(wanted) * unitsPerEm + cell / 2) / cell);
+      const int guess =
+          static_cast<int>((static_cast<long>(wanted) * unitsPerEm + cell / 2) / cell);
       fit = FitCell(wanted, guess, cellAt);
-      state->cellNote = CellFitNote(face->family_name ? face->family_name : setup.file, wanted, fit);
+      state->cellNote =
+          CellFitNote(face->family_name ? face->family_name : setup.file, wanted, fit);
     }
     if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, std::max(fit.pixelsPerEm, 1))) {
       *error = ErrorText("cannot size the font", e);

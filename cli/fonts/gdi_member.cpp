@@ -153,8 +153,7 @@ std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& asked, Hinting hintin
   member->surfaceAscent_ = metrics.tmAscent;
   member->surfaceHeight_ = metrics.tmHeight;
   member->ownAscent_ = metrics.tmAscent + member->cellFit_.rowsAbove;
-  member->ownHeight_ =
-      metrics.tmHeight + member->cellFit_.rowsAbove + member->cellFit_.rowsBelow;
+  member->ownHeight_ = metrics.tmHeight + member->cellFit_.rowsAbove + member->cellFit_.rowsBelow;
   member->shift_ = member->cellFit_.rowsAbove;
   member->cellHeight_ = member->ownHeight_;
   member->pixelsPerEm_ = member->PixelsPerEm(logFont.lfHeight, metrics);

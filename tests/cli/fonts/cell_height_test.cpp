@@ -1,10 +1,11 @@
 // --cell-height gives the cell asked for: the em whose rounded ascent and descent make those rows,
 // searched near the proportional guess, and a padded or cut cell, said so, when no em makes them.
+#include "cell_height.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "cell_height.h"
 #include "command_runner.h"
 #include "face_choice.h"
 #include "generated_font.h"
@@ -26,11 +27,20 @@ TEST(FitCellTest, TheNearestEmGivingTheRowsElseTheNearestCellPaddedFirst) {
       {"the guess itself", {{10, 12}, {11, 13}, {12, 15}}, 13, 11, {11, 13, 0, 0}},
       {"a row off the guess, below", {{14, 16}, {15, 17}, {16, 19}}, 16, 15, {14, 16, 0, 0}},
       {"a row off the guess, above", {{14, 15}, {15, 17}, {16, 18}}, 18, 15, {16, 18, 0, 0}},
-      {"two ems give it: the guess's side below", {{9, 10}, {10, 11}, {11, 11}}, 11, 10,
+      {"two ems give it: the guess's side below",
+       {{9, 10}, {10, 11}, {11, 11}},
+       11,
+       10,
        {10, 11, 0, 0}},
-      {"a jump of two: the smaller cell, padded below", {{11, 14}, {12, 16}}, 15, 11,
+      {"a jump of two: the smaller cell, padded below",
+       {{11, 14}, {12, 16}},
+       15,
+       11,
        {11, 14, 0, 1}},
-      {"a jump of three: the nearer larger cell, cut below", {{20, 24}, {21, 27}}, 26, 21,
+      {"a jump of three: the nearer larger cell, cut below",
+       {{20, 24}, {21, 27}},
+       26,
+       21,
        {21, 27, 0, -1}},
       {"only larger cells: cut", {{5, 9}, {6, 10}}, 7, 5, {5, 9, -1, -1}},
   };
@@ -54,15 +64,13 @@ TEST(CellHeightTest, EveryStandInFaceGivesTheCellAskedFor) {
   test::ScratchFolder scratch;
   int exported = 0, padded = 0;
   for (const ChineseFace& face : ChineseFaces()) {
-    const bool firstOfStyle = &face == &ChineseFaces().front() ||
-                              (&face)[-1].style != face.style;
+    const bool firstOfStyle = &face == &ChineseFaces().front() || (&face)[-1].style != face.style;
     for (const char* hinting : firstOfStyle ? std::vector<const char*>{"light", "font"}
                                             : std::vector<const char*>{"light"}) {
       for (int rows = 12; rows <= 32; ++rows) {
-        const CommandOutcome run =
-            RunGlyphwright(scratch.path(), {"--face", face.chinese, "--cell-height",
-                                            std::to_string(rows), "--text", "A温g", "--name",
-                                            "Cell", "--hinting", hinting});
+        const CommandOutcome run = RunGlyphwright(
+            scratch.path(), {"--face", face.chinese, "--cell-height", std::to_string(rows),
+                             "--text", "A温g", "--name", "Cell", "--hinting", hinting});
         if (run.status == 1 && run.err.find("no installed face") != std::string::npos) {
           GTEST_SKIP() << "no stand-in is installed for " << face.chinese;
         }
@@ -98,8 +106,9 @@ TEST(CellHeightTest, ABitmapFontTakesTheNearestStrikeAndSaysSo) {
   ASSERT_EQ(exact.status, 0) << exact.err;
   ASSERT_EQ(near.status, 0) << near.err;
   EXPECT_EQ(exact.err.find("bitmap strikes only"), std::string::npos) << exact.err;
-  EXPECT_NE(near.err.find("has bitmap strikes only: the nearest to a cell of 11 rows is 8 rows high"),
-            std::string::npos)
+  EXPECT_NE(
+      near.err.find("has bitmap strikes only: the nearest to a cell of 11 rows is 8 rows high"),
+      std::string::npos)
       << near.err;
   EXPECT_NE(near.out.find("cell height 8)"), std::string::npos) << near.out;
 }
