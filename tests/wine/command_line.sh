@@ -73,6 +73,19 @@ if [ "$windows_version" != "$expected_version" ] || [ "$windows_version" = "$lin
 fi
 record "glyphwright.exe --version: the release, Windows GDI and the source revision" $status
 
+# ---- --help: the Windows command's own text, within an 80-column console ------------------------
+windows_help=$(cd "$command_work" && "$wine" "$command_exe" --help 2>&1)
+status=$?
+# wc -L counts display columns in a UTF-8 locale, a CJK character as two.
+widest=$(printf '%s\n' "$windows_help" | LC_ALL=C.UTF-8 wc -L)
+if [ "$status" != 0 ] || [ "$widest" -gt 80 ] || [[ "$windows_help" != *"font (default)"* ]] ||
+  [[ "$windows_help" == *PCF* ]] || [[ "$windows_help" == *--strikes* ]]; then
+  echo "  FAIL: glyphwright.exe --help: status $status, $widest columns at the widest"
+  printf '%s\n' "$windows_help" | LC_ALL=C.UTF-8 awk 'length($0) > 80' | sed 's/^/    /'
+  status=1
+fi
+record "glyphwright.exe --help: the Windows command's options, every line within 80 columns" $status
+
 # ---- GBK conversions: code page 936 held to iconv's GBK -------------------------------------------
 status=0
 "$build/wine-native/gbk_table" >"$command_work/gbk-linux.txt" || status=1
