@@ -548,6 +548,27 @@ status=$?
 cat "$folder/probe.log"
 record "on a console (output code page 437) the texts are UTF-16 and the bar shows" $status
 
+# ---- Paths in warnings and reports: Windows' separator throughout ------------------------------
+# A folder given with '/' or as a drive path, walked: every file it names in the warnings and the
+# report is written with backslashes alone.
+status=0
+folder=$command_work/walk-separators
+case_folder "$folder"
+cp -r "$root/tests/cli/sources/data/firmware" "$folder/firmware"
+drive_path=$(cd "$folder" && "$wine" winepath -w firmware 2>/dev/null)
+run_windows "$folder" --font wqy-zenhei.ttc:0 --text-from firmware/lang --text-from "$drive_path/Core" \
+  --report report.txt --name Walk --quiet
+if [ "$(cat "$folder/status")" != 0 ] || grep -q 'firmware[^ ]*/' "$folder/err" "$folder/report.txt" ||
+  ! grep -qF 'firmware\lang\zh_TW.h' "$folder/err" ||
+  ! grep -qF "$drive_path\Core\Src\main.c:3" "$folder/err" ||
+  ! grep -qF "$drive_path\Core\Src\clang_texts.c:3:25" "$folder/report.txt"; then
+  echo "  FAIL: a walk's paths mix separators on Windows"
+  show_side "$folder"
+  sed 's/^/    report: /' "$folder/report.txt" | head -n 12
+  status=1
+fi
+record "paths in warnings and --report use Windows' separator throughout" $status
+
 # ---- Faces by name ---------------------------------------------------------------------------
 # The prefix replaces 宋体 with WenQuanYi Zen Hei, so GDI draws 宋体 from that file; 文泉驿正黑 is
 # the face's own Chinese name; 黑体 is missing and gets the Linux command's stand-in.
