@@ -372,8 +372,7 @@ printf '    figure: the two full pixel-fit exports took %d.%02d s on both sides,
   $((took_ms / 1000)) $((took_ms % 1000 / 10))
 
 # Zen Hei Sharp carries strikes at 12-16 px: in pixel-fit as in every mode, the glyphs it has in
-# the strike are drawn from it as they are, the same file as GDI's own mode draws (whose ASCII
-# advances differ from FreeType's for this face).
+# the strike are drawn from it as they are, the same file as GDI's own mode draws.
 status=0
 strikes=$command_work/pixel-fit-strikes/windows
 case_folder "$strikes"
