@@ -33,6 +33,9 @@ class FontMember : public GlyphSurface {
   // The family as the font names it, and the size it draws at ("16 px", "strike 16 px").
   virtual std::string FamilyName() const = 0;
   virtual std::string SizeDescription() const = 0;
+  // Why the font's cell is not the cell height asked for, or not its own at any size; empty when
+  // it is, or when no cell height was asked for.
+  virtual std::string CellNote() const { return {}; }
   // The file the font was read from, for dependency lists; empty when it has none.
   virtual std::string FilePath() const = 0;
   virtual EmbeddingRights Rights() const = 0;

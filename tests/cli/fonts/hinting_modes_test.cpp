@@ -98,7 +98,7 @@ TEST(HintingOptionsTest, WrongFormsAreRefusedWithTheirReason) {
 
 TEST(HintingOptionsTest, TheUsageNamesEveryNewForm) {
   const std::string usage = UsageText();
-  for (const char* form : {"--hinting light|font|auto|none|pixel-fit", "pixel-fit: strokes placed",
+  for (const char* form : {"--hinting MODE      light (default)", "pixel-fit: strokes placed",
                            "--strikes use|ignore", "--compare-hinting"}) {
     EXPECT_NE(usage.find(form), std::string::npos) << form;
   }
