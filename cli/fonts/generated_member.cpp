@@ -41,10 +41,13 @@ void GeneratedFontMember::DrawText(std::string_view gbkText) {
   state_->drawn = state_->font.Find(CodeOfText(gbkText));
 }
 
+// The entry's XDist is the advance, kept as written even where it differs from the width.
 TextExtent GeneratedFontMember::MeasureText(std::string_view gbkText) {
   const DriverGlyph* glyph = state_->font.Find(CodeOfText(gbkText));
-  return TextExtent{glyph ? static_cast<int>(glyph->xSize) : 0,
+  TextExtent extent{glyph ? static_cast<int>(glyph->xSize) : 0,
                     static_cast<int>(state_->font.ySize())};
+  if (glyph) extent.advance = static_cast<int>(glyph->xDist);
+  return extent;
 }
 
 bool GeneratedFontMember::IsInk(int x, int y) {
@@ -58,8 +61,10 @@ void GeneratedFontMember::ReadRow(int y, int width, std::uint8_t* ink) {
   for (int x = 0; x < width; ++x) ink[x] = IsInk(x, y) ? 1 : 0;
 }
 
+// An array marked as a missing-glyph shape stands in for a character the file's font lacks.
 bool GeneratedFontMember::HasGlyph(std::string_view gbkText) {
-  return state_->font.Find(CodeOfText(gbkText)) != nullptr;
+  const unsigned code = CodeOfText(gbkText);
+  return state_->font.Find(code) != nullptr && !state_->font.IsMarkedMissing(code);
 }
 
 // The file keeps no baseline: its whole cell lies above it, and the stack lines it up by height.

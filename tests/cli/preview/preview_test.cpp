@@ -303,12 +303,12 @@ TEST_F(PreviewTest, ABrokenFileIsAnErrorNotACrash) {
        "needs entries 7..7 of GUI_FontHZTiny_8_CharInfo, which has 3"},
       {"{ 11, 11, 2,", "{ 11, 11, 3,", "reads 23 bytes of acFontHZTiny_8_b0a1, which holds 16"},
       {"      0xb0a1,\n      0xb0a1,", "      0xb0a1,\n      0xb0a0,", "runs backwards"},
-      {"X_X", "X@X", "cannot read the value '_X@X____'"},
+      {"X_X", "X@X", "holds '_X@X____,', where each value must be eight X or _"},
       {"GUI_FontHZ_Tiny_8 = {", "GUI_FontHZ_Other = {", "it has no descriptor GUI_FontHZ_Tiny_8"},
       {"GUI_FONTTYPE_PROP_SJIS", "GUI_FONTTYPE_PROP", "must be of type GUI_FONTTYPE_PROP_SJIS"},
       {"&GUI_FontHZTiny_8_Prop0041\n};", "&GUI_FontHZTiny_8_Prop0041\n};\n/* unended",
        "a comment that does not end"},
-      {"extern", "\xB0\xA1 extern", "line 17: byte 0xb0 outside a comment"},
+      {"extern", "\xB0\xA1 extern", "Tiny_8.c:17: byte 0xb0 outside a comment"},
   };
   std::vector<std::string> missing;
   std::string error;
