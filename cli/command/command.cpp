@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "bdf_member.h"
 #include "bdf_writer.h"
 #include "build_step.h"
 #include "code_selection.h"
@@ -179,11 +180,15 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
   if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
   for (const FontRequest& request : requests) {
-    // A generated file is read the same way on every platform.
+    // A generated file and a BDF font are read the same way on every platform.
     if (request.isFile && IsGeneratedFontPath(request.name)) {
       auto file = GeneratedFontMember::Open(request.name, error);
       if (!file) return false;
       fonts->members.push_back(std::move(file));
+    } else if (request.isFile && IsBdfFontPath(request.name)) {
+      auto bdf = BdfFontMember::Open(request.name, error);
+      if (!bdf) return false;
+      fonts->members.push_back(std::move(bdf));
     } else if (!OpenFont(request, options, fonts, error)) {
       return false;
     }

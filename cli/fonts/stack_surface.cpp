@@ -39,7 +39,8 @@ void StackSurface::Assign(const std::vector<GlyphCode>& codes) {
 
 // The first font's own cell stands when nothing is drawn; a single font keeps its own cell. A font
 // of whole cells without a baseline (a generated file) sizes the cell only when no other font
-// draws; otherwise its cells must be as tall as the cell the others make.
+// draws; otherwise its cells must be as tall as the cell the others make, and so must the cell of
+// a font that keeps its cell's height (a BDF font), though it lines up by its baseline.
 void StackSurface::PlaceCell(bool nothingDrawn) {
   auto draws = [&](std::size_t i) { return glyphCounts_[i] > 0 || (i == 0 && nothingDrawn); };
   bool placed = false;
@@ -53,7 +54,10 @@ void StackSurface::PlaceCell(bool nothingDrawn) {
   }
   cellConflict_.clear();
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    const int height = members_[i]->FixedCellHeight();
+    const FontMember& member = *members_[i];
+    const int height = member.FixedCellHeight() > 0 ? member.FixedCellHeight()
+                       : member.KeepsCellHeight()   ? member.Ascent() + member.Descent()
+                                                    : 0;
     if (!draws(i) || height == 0) continue;
     if (!placed) {
       ascent_ = height;

@@ -209,9 +209,7 @@ const LineOfValues& BitmapArray::LineOf(std::size_t index) const {
 
 namespace {
 
-// A line of the file as UTF-8 for a message: as it is, or read as GBK (the encoding the file's
-// comments are written in), with anything else that can't be shown as '?', at most
-// kMaxQuotedLength bytes.
+// As UTF-8 if it is, else read as GBK, with what can't be shown as '?'.
 std::string ShownText(const std::string& line) {
   std::string text;
   bool utf8 = true;
@@ -243,11 +241,15 @@ std::string FileLines::Quoted(int line) const {
   std::string text;
   for (int number = 1; number <= line && std::getline(in, text); ++number) {
     if (number == line) {
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      return "'" + ShownText(text) + "'";
+      return QuotedLine(text);
     }
   }
   return "''";
+}
+
+std::string QuotedLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return "'" + ShownText(line) + "'";
 }
 
 std::string AtLine(int line) { return "line " + std::to_string(line) + ": "; }

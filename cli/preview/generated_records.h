@@ -72,6 +72,11 @@ class FileLines {
   std::string path_;
 };
 
+// A line of a file quoted for a message: 'as it stands', in UTF-8 (a line that isn't is read as
+// GBK, the encoding of a generated file's comments), what can't be shown as '?', cut after 100
+// bytes, without its line end.
+std::string QuotedLine(std::string line);
+
 // "line N: " for messages.
 std::string AtLine(int line);
 

@@ -1,0 +1,44 @@
+// A BDF font as a font of a stack, read by our own strict reader on every platform: its glyphs keep
+// the pixels, box widths, advances and baseline the file holds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "font_member.h"
+
+namespace gw::cli {
+
+// True for a path the command reads as a BDF font (a .bdf file, in any case).
+bool IsBdfFontPath(const std::string& utf8Path);
+
+class BdfFontMember final : public FontMember {
+ public:
+  // Null, with "FILE:LINE: ..." for the line at fault, when the file is not a well-formed BDF font.
+  static std::unique_ptr<BdfFontMember> Open(const std::string& utf8Path, std::string* error);
+  ~BdfFontMember() override;
+
+  void DrawText(std::string_view gbkText) override;
+  // A glyph is as wide as its box reaches right of the origin; its advance is its DWIDTH.
+  TextExtent MeasureText(std::string_view gbkText) override;
+  bool IsInk(int x, int y) override;
+
+  bool HasGlyph(std::string_view gbkText) override;
+  int Ascent() const override;
+  int Descent() const override;
+  void UseCell(int ascent, int height) override;
+  std::string FamilyName() const override;
+  std::string SizeDescription() const override;
+  std::string FilePath() const override;
+  EmbeddingRights Rights() const override;
+  bool KeepsCellHeight() const override { return true; }
+  // DEFAULT_CHAR's glyph, when the font names one.
+  bool DrawsMissingGlyph() const override;
+
+ private:
+  struct State;
+  explicit BdfFontMember(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace gw::cli
