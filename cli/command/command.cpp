@@ -186,6 +186,11 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
       if (!file) return false;
       fonts->members.push_back(std::move(file));
     } else if (request.isFile && IsBdfFontPath(request.name)) {
+      if (request.faceIndex != 0) {
+        *error = "cannot open '" + request.name + "' as a font (face " +
+                 std::to_string(request.faceIndex) + "): a BDF font has face 0 only";
+        return false;
+      }
       auto bdf = BdfFontMember::Open(request.name, error);
       if (!bdf) return false;
       fonts->members.push_back(std::move(bdf));

@@ -56,7 +56,7 @@ TextExtent BdfFontMember::MeasureText(std::string_view gbkText) {
   const BdfGlyph* glyph = state_->Glyph(gbkText);
   TextExtent extent{0, state_->cellHeight};
   if (glyph) {
-    extent.width = std::max(glyph->left + glyph->width, 0);
+    extent.width = std::max(glyph->advance, glyph->left + glyph->width);
     extent.advance = glyph->advance;
   }
   return extent;

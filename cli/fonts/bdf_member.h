@@ -19,7 +19,8 @@ class BdfFontMember final : public FontMember {
   ~BdfFontMember() override;
 
   void DrawText(std::string_view gbkText) override;
-  // A glyph is as wide as its box reaches right of the origin; its advance is its DWIDTH.
+  // The advance is the glyph's DWIDTH; its cell is as wide, or as far as its box reaches right of
+  // the origin when that is farther, so that no ink is lost.
   TextExtent MeasureText(std::string_view gbkText) override;
   bool IsInk(int x, int y) override;
 

@@ -117,7 +117,11 @@ class PreviewTest : public ::testing::Test {
 };
 
 TEST_F(PreviewTest, TheCommandDrawsEachLineThroughTheFileAtEveryScale) {
-  const Cell A = TinyCell(0x41), g = TinyCell(0x67), ah = TinyCell(0xB0A1), bang = TinyCell(0x21);
+  const Cell A = TinyCell(0x41), g = TinyCell(0x67), ah = TinyCell(0xB0A1);
+  // The command's own BDF reader keeps the ink of '!' right of its advance.
+  const Cell bang = {
+      std::vector<std::string>(test::kTinyCellHeight, std::string(test::kTinyExclamReadWidth, 'X')),
+      test::TinyGlyphs().at(0x21).width};
   // B is not exported, 😀 has no GBK code; both are boxes and named once, in order.
   const std::vector<std::vector<Cell>> lines = {{A, g, ah, bang}, {}, {g, kBox, kBox, A, ah, kBox}};
   const struct {
