@@ -8,6 +8,7 @@
 
 #include "ccheck.h"
 #include "command_runner.h"
+#include "missing_glyph_mark.h"
 #include "test_files.h"
 #include "tiny_bdf.h"
 
@@ -212,6 +213,26 @@ TEST_F(HandEditedFontsTest, AnEntrysWidthAndAdvanceComeFromTheirOwnFields) {
   EXPECT_EQ(font.glyphs.at(0xB0A1).width, 9u);
   EXPECT_EQ(font.glyphs.at(0xB0A1).distance, 11u);
   EXPECT_EQ(font.glyphs.at(0xB0A1).rows[0], "XXXXXXXXX_______");
+}
+
+// A glyph array marked as a missing-glyph shape is drawn by the font behind the file, which has
+// the character.
+TEST_F(HandEditedFontsTest, AGlyphMarkedMissingIsNoGlyphOfTheFile) {
+  ASSERT_EQ(Export({tiny_}, "Ag").status, 0);
+  const fs::path file = folder_.path() / "Marked_8.c";
+  std::string text = ReadFile(folder_.path() / "Tiny_8.c");
+  const std::string header = "GUI_FLASH  const unsigned char acFontHZTiny_8_0041";
+  text = Edited(
+      text, header + "[8] = {\t/* A 0x4100*/\n__X_____,",
+      std::string(cli::kMissingGlyphMark) + "\n" + header + "[8] = {\t/* A 0x4100*/\nXXXXX___,");
+  WriteFile(file, text);
+  const CommandOutcome run = Export({file.string(), tiny_}, "Ag");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ccheck::WalkedFont font = Walk(folder_.path() / "Tiny_8.c", "Tiny_8");
+  EXPECT_EQ(font.glyphs.at('A').rows[0], "__X_____");
+  EXPECT_NE(run.err.find("Tiny at 8 rows from the generated file Marked_8.c drew 1 glyph(s)"),
+            std::string::npos)
+      << run.err;
 }
 
 // A BDF font keeps its baseline but also its cell: in front of a face whose cell differs it is
