@@ -25,13 +25,14 @@ std::unique_ptr<GeneratedFontMember> GeneratedFontMember::Open(const std::string
   auto state = std::make_unique<State>();
   state->path = utf8Path;
   if (!state->font.Read(utf8Path, "", error)) return nullptr;
+  const std::string at = utf8Path + ":" + std::to_string(state->font.descriptorLine()) + ": ";
   if (state->font.xMag() != 1 || state->font.yMag() != 1) {
-    *error = "'" + utf8Path + "' magnifies its glyphs (" + std::to_string(state->font.xMag()) +
-             " x " + std::to_string(state->font.yMag()) + "); only unmagnified glyphs are read";
+    *error = at + "the font magnifies its glyphs (" + std::to_string(state->font.xMag()) + " x " +
+             std::to_string(state->font.yMag()) + "); only unmagnified glyphs are read";
     return nullptr;
   }
   if (state->font.ySize() == 0) {
-    *error = "'" + utf8Path + "' has glyphs of no rows";
+    *error = at + "the font's glyphs have no rows (YSize 0)";
     return nullptr;
   }
   return std::unique_ptr<GeneratedFontMember>(new GeneratedFontMember(std::move(state)));

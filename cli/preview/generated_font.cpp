@@ -1,6 +1,7 @@
 // Turns the file's definitions into the driver's view and checks every link the driver follows.
 #include "generated_font.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,22 +122,31 @@ bool GeneratedFont::ReadFile(std::istream& in, const FileLines& lines, const std
   std::string descriptorName = "GUI_FontHZ_" + fontName;
   if (fontName.empty()) {
     // A file read as a font names its descriptor itself: it must hold exactly one.
-    if (records.descriptors.size() != 1) {
-      *error = records.descriptors.empty()
-                   ? "it has no GUI_FONT descriptor"
-                   : "it has " + std::to_string(records.descriptors.size()) +
-                         " GUI_FONT descriptors, not one";
+    if (records.descriptors.empty()) {
+      *error = AtLine(lines.Count()) +
+               "the file ends without a GUI_FONT descriptor, where the driver starts from";
+      return false;
+    }
+    if (records.descriptors.size() > 1) {
+      std::vector<std::pair<int, std::string>> byLine;
+      for (const auto& [name, descriptor] : records.descriptors)
+        byLine.emplace_back(descriptor.line, name);
+      std::sort(byLine.begin(), byLine.end());
+      *error = AtLine(byLine[1].first) + byLine[1].second + " is a second GUI_FONT descriptor (" +
+               byLine[0].second + " is at line " + std::to_string(byLine[0].first) +
+               "); a file read as a font has one";
       return false;
     }
     descriptorName = records.descriptors.begin()->first;
   }
   const auto font = records.descriptors.find(descriptorName);
   if (font == records.descriptors.end()) {
-    *error = "it has no descriptor " + descriptorName;
+    *error = AtLine(lines.Count()) + "it has no descriptor " + descriptorName;
     return false;
   }
   descriptorName_ = descriptorName;
   const Descriptor& descriptor = font->second;
+  descriptorLine_ = descriptor.line;
   if (descriptor.xMag == 0 || descriptor.yMag == 0) {
     *error = AtLine(descriptor.line) + descriptorName + " magnifies its glyphs by 0";
     return false;

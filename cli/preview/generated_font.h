@@ -51,6 +51,8 @@ class GeneratedFont {
   unsigned yDist() const { return yDist_; }
   unsigned xMag() const { return xMag_; }
   unsigned yMag() const { return yMag_; }
+  // The line the descriptor read starts on.
+  int descriptorLine() const { return descriptorLine_; }
 
   // The entry of the first range in the chain with First <= code <= Last, or null when none holds
   // the code. Codes are single bytes, or lead * 256 + trail.
@@ -67,6 +69,7 @@ class GeneratedFont {
 
   std::string descriptorName_;
   unsigned ySize_ = 0, yDist_ = 0, xMag_ = 1, yMag_ = 1;
+  int descriptorLine_ = 0;
   std::map<std::string, std::vector<std::uint8_t>> arrays_;  // the glyphs point into these
   std::unordered_map<unsigned, DriverGlyph> glyphs_;
   std::unordered_set<unsigned> marked_;

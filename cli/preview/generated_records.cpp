@@ -247,6 +247,13 @@ std::string FileLines::Quoted(int line) const {
   return "''";
 }
 
+int FileLines::Count() const {
+  std::ifstream in(PathFromUtf8(path_), std::ios::binary);
+  int count = 0;
+  for (std::string text; std::getline(in, text);) ++count;
+  return std::max(count, 1);
+}
+
 std::string QuotedLine(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return "'" + ShownText(line) + "'";

@@ -67,6 +67,8 @@ class FileLines {
   explicit FileLines(std::string utf8Path) : path_(std::move(utf8Path)) {}
   // 'text of the line', cut after 100 bytes; '' when the file no longer has it.
   std::string Quoted(int line) const;
+  // The number of the file's last line.
+  int Count() const;
 
  private:
   std::string path_;

@@ -120,6 +120,13 @@ TEST_F(HandEditedFontsTest, MistakesInAnEditedFileAreRefusedAtTheirLine) {
        LineOf(good, ahArray),
        "entry 2 of GUI_FontHZTiny_8_CharInfo (code 0xb0a1) reads 16 bytes of acFontHZTiny_8_b0a1, "
        "which holds 14"},
+      // The descriptor's type mistyped: the file has none for the driver to start from.
+      {Edited(good, "const GUI_FONT GUI_FontHZ_Tiny_8 =", "const GUI_FONTS GUI_FontHZ_Tiny_8 ="),
+       static_cast<int>(std::count(good.begin(), good.end(), '\n')),
+       "the file ends without a GUI_FONT descriptor"},
+      // Glyphs magnified: the file's pixels would not be the ones the target shows.
+      {Edited(good, "      1,  \n      1,  \n", "      2,  \n      1,  \n"),
+       LineOf(good, "const GUI_FONT GUI_FontHZ_Tiny_8 ="), "the font magnifies its glyphs (2 x 1)"},
       // Blanks typed into a row: the row is quoted as it stands.
       {Edited(good, ahRow0, "  X XXXX,XXXXXX  ,", &line), line,
        "acFontHZTiny_8_b0a1 holds '  X XXXX,XXXXXX  ,', where each value must be eight X or _"},
