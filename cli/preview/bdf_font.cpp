@@ -21,6 +21,8 @@ namespace {
 
 // Far beyond any glyph the target holds (255 pixels), small enough that no count overflows.
 constexpr long kMaxExtent = 4096;
+// The target keeps a glyph's width and advance, and the cell's height, in a byte each.
+constexpr long kMaxTargetPixels = 255;
 constexpr char32_t kLastCharacter = 0x10FFFF;
 
 bool IsHexDigit(char c) { return std::strchr("0123456789abcdefABCDEF", c) != nullptr && c != 0; }
@@ -52,8 +54,7 @@ class BdfReader {
                       std::to_string(glyphCount_),
                   "CHARS must count the STARTCHAR records");
     }
-    PlaceCell();
-    return true;
+    return PlaceCell();
   }
 
  private:
@@ -88,7 +89,8 @@ class BdfReader {
   }
 
   // Word `index` as a whole number from min to max.
-  bool Number(std::size_t index, long min, long max, long* value, const char* what) {
+  bool Number(std::size_t index, long min, long max, long* value, const char* what,
+              const std::string& why = "a number beyond it can't be a font's") {
     const std::string range = std::to_string(min) + " to " + std::to_string(max);
     if (index >= words_.size())
       return Fail(std::string(what) + " is missing",
@@ -97,10 +99,12 @@ class BdfReader {
     char* end = nullptr;
     errno = 0;
     *value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || *value < min || *value > max) {
-      return Fail(std::string(what) + " '" + words_[index] + "' is not a number from " + range,
-                  "write it in decimal digits");
+    if (errno != 0 || end == text || *end != '\0') {
+      return Fail(std::string(what) + " '" + words_[index] + "' is not a number",
+                  "write a number from " + range + " in decimal digits");
     }
+    if (*value < min || *value > max)
+      return Fail(std::string(what) + " " + words_[index] + " is not within " + range, why);
     return true;
   }
 
@@ -158,6 +162,8 @@ class BdfReader {
       } else if (name == "FONT_ASCENT" || name == "FONT_DESCENT") {
         if (!Number(1, 0, kMaxExtent, &value, name.c_str())) return false;
         (name == "FONT_ASCENT" ? ascent_ : descent_) = static_cast<int>(value);
+        cellLine_ = number_;
+        cellText_ = line_;
       } else if (name == "PIXEL_SIZE") {
         if (!Number(1, 0, kMaxExtent, &value, "PIXEL_SIZE")) return false;
         pixelSize_ = static_cast<int>(value);
@@ -219,7 +225,9 @@ class BdfReader {
             !Number(2, 0, 0xFFFF, &ownCode, "ENCODING's own code"))
           return false;
       } else if (keyword == "DWIDTH") {
-        if (!Number(1, 0, kMaxExtent, &value, "DWIDTH")) return false;
+        if (!Number(1, 0, kMaxTargetPixels, &value, "DWIDTH",
+                    "the target keeps a glyph's advance in a byte"))
+          return false;
         glyph.advance = static_cast<int>(value);
         hasWidth = true;
       } else if (keyword == "BBX") {
@@ -229,6 +237,10 @@ class BdfReader {
             !Number(3, -kMaxExtent, kMaxExtent, &x, "BBX's x offset") ||
             !Number(4, -kMaxExtent, kMaxExtent, &y, "BBX's y offset"))
           return false;
+        if (x + w > kMaxTargetPixels) {
+          return Fail("a box reaching " + std::to_string(x + w) + " columns right of the origin",
+                      "the target keeps a glyph's width in a byte: 255 columns at most");
+        }
         glyph.width = static_cast<int>(w);
         glyph.height = static_cast<int>(h);
         glyph.left = static_cast<int>(x);
@@ -329,10 +341,20 @@ class BdfReader {
     glyphDescent_ = std::max(glyphDescent_, -glyph.bottom);
   }
 
-  void PlaceCell() {
+  // FONT_ASCENT and FONT_DESCENT, or the glyphs' extent; the target holds 1 to 255 rows.
+  bool PlaceCell() {
     font_.ascent_ = ascent_.value_or(std::max(glyphAscent_, 0));
     font_.descent_ = descent_.value_or(std::max(glyphDescent_, 0));
     font_.pixelSize_ = pixelSize_.value_or(sizePixels_.value_or(font_.ascent_ + font_.descent_));
+    const int cell = font_.ascent_ + font_.descent_;
+    if (cell >= 1 && cell <= kMaxTargetPixels) return true;
+    number_ = cellLine_ ? cellLine_ : charsLine_;
+    line_ = cellLine_ ? cellText_ : charsText_;
+    return Fail("a cell of " + std::to_string(cell) + " rows (ascent " +
+                    std::to_string(font_.ascent_) + ", descent " + std::to_string(font_.descent_) +
+                    ")",
+                "the target holds a cell of 1 to 255 rows: FONT_ASCENT + FONT_DESCENT, or where "
+                "they are missing the glyphs' boxes, must come within it");
   }
 
   std::istream& in_;
@@ -342,8 +364,8 @@ class BdfReader {
   std::vector<std::string> words_;
   int number_ = 0;
   long chars_ = 0, glyphCount_ = 0;
-  int charsLine_ = 0;
-  std::string charsText_;
+  int charsLine_ = 0, cellLine_ = 0;  // CHARS, and the last of FONT_ASCENT and FONT_DESCENT
+  std::string charsText_, cellText_;
   std::string registry_;
   std::optional<int> ascent_, descent_, pixelSize_;
   std::optional<long> sizePixels_;

@@ -156,6 +156,9 @@ TEST_F(HandEditedFontsTest, MistakesInAnEditedBdfCopyAreRefusedAtTheirLine) {
       {Edited(good, ah, "BBX 11 8 0 -2\nBITMAP\n0400\n"), LineOf(good, "ENDCHAR\nENDFONT") - 1,
        "a glyph of 7 rows, fewer than its BBX height of 8: 'ENDCHAR'"},
       {Edited(good, "DWIDTH 11 0", "DWIDTH 1l 0", &at), at, "DWIDTH '1l' is not a number"},
+      {Edited(good, "DWIDTH 11 0", "DWIDTH 256 0", &at), at,
+       "DWIDTH 256 is not within 0 to 255: 'DWIDTH 256 0'; the target keeps a glyph's advance in a "
+       "byte"},
       {Edited(good, "ENDCHAR\nSTARTCHAR uni554A", "STARTCHAR uni554A", &at), at,
        "ENDCHAR missing: 'STARTCHAR uni554A'"},
   };
