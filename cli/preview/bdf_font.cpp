@@ -274,7 +274,7 @@ class BdfReader {
                         std::to_string(glyph->height),
                     "a row was deleted: " + expected);
       }
-      if (!ReadRow(*glyph, &glyph->bits[static_cast<std::size_t>(y) * rowBytes], expected))
+      if (!ReadRow(*glyph, glyph->bits.data() + static_cast<std::size_t>(y) * rowBytes, expected))
         return false;
     }
     if (NextLine() && Keyword() == "ENDCHAR") return true;

@@ -131,7 +131,7 @@ const char* const kBdf =
     "FONT_DESCENT 1\n"
     "COPYRIGHT \"hand-drawn\"\n"
     "ENDPROPERTIES\n"
-    "CHARS 2\n"
+    "CHARS 3\n"
     "STARTCHAR A\n"
     "ENCODING 65\n"
     "SWIDTH 1000 0\n"
@@ -148,6 +148,15 @@ const char* const kBdf =
     "BBX 2 1 1 -1\n"
     "BITMAP\n"
     "C0\n"
+    "ENDCHAR\n"
+    // Rows of no columns, as the fuzzer once wrote them.
+    "STARTCHAR B\n"
+    "ENCODING 66\n"
+    "DWIDTH 3 0\n"
+    "BBX 0 2 0 0\n"
+    "BITMAP\n"
+    "00\n"
+    "00\n"
     "ENDCHAR\n"
     "ENDFONT\n";
 
@@ -173,6 +182,9 @@ TEST_F(HandWrittenFontsTest, ABdfGlyphKeepsItsBoxAndItsAdvance) {
   EXPECT_EQ(own->bottom, -1);
   EXPECT_EQ(own->advance, 7);
   EXPECT_EQ(font.OfCharacter(0x80), nullptr);
+  ASSERT_NE(font.OfCharacter(U'B'), nullptr);
+  EXPECT_EQ(font.OfCharacter(U'B')->width, 0);
+  EXPECT_EQ(font.OfCharacter(U'B')->advance, 3);
   EXPECT_EQ(font.DefaultGlyph(), nullptr);
 }
 
