@@ -21,7 +21,7 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 class EntryCheck {
  public:
   EntryCheck(const EntryInFile& at, unsigned ySize, const FileLines& lines)
-      : at_(at), entry_(*at.entry), ySize_(ySize), lines_(lines) {
+      : entry_(*at.entry), ySize_(ySize), lines_(lines) {
     what_ =
         "entry " + std::to_string(at.index) + " of " + *at.table + " (code " + Hex(at.code) + ")";
   }
@@ -140,7 +140,6 @@ class EntryCheck {
     return false;
   }
 
-  const EntryInFile& at_;
   const TableEntry& entry_;
   unsigned ySize_;
   const FileLines& lines_;
