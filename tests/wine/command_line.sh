@@ -417,6 +417,8 @@ same_refusal folder-under-a-file 1 --font wqy-zenhei.ttc:0 --text A --output-dir
 same_refusal name-outside-gbk 2 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
 same_refusal name-beyond-bmp 2 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
 same_refusal text-not-utf8 2 --font wqy-zenhei.ttc:0 --text-file broken.txt || status=1
+# BDF fonts are read by the command itself on both sides: a cut one is refused at its line.
+same_refusal broken-bdf 1 --font tiny.bdf --text A || status=1
 
 # The closest families differ with what each system has installed; the first ones must agree.
 run_both face-not-installed --face "WenQuanYi Zen He" --text A
@@ -471,8 +473,6 @@ windows_refusal() {  # name status expected-message arguments...
 
 gdi_loads="and the Windows command draws with GDI, which loads TrueType and OpenType fonts (.ttf, .otf, .ttc) only"
 status=0
-windows_refusal bdf 1 "glyphwright: cannot use 'tiny.bdf': it is a BDF bitmap font, $gdi_loads" \
-  --font tiny.bdf --text A || status=1
 windows_refusal pcf 1 "glyphwright: cannot use 'tiny.pcf': it is a PCF bitmap font, $gdi_loads" \
   --font tiny.pcf --text A || status=1
 windows_refusal not-a-font 1 \
@@ -521,7 +521,7 @@ if [ "$(cat "$long/status")" != 1 ] ||
   show_side "$long"
   status=1
 fi
-record "glyphwright.exe refuses BDF, PCF, a file GDI draws from another, FreeType's own hinting, \
+record "glyphwright.exe refuses PCF, a file GDI draws from another, FreeType's own hinting, \
 paths beyond MAX_PATH" $status
 
 # ---- The console: UTF-8 when redirected, UTF-16 on a console, the bar only there ---------------
