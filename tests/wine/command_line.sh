@@ -524,6 +524,41 @@ fi
 record "glyphwright.exe refuses PCF, a file GDI draws from another, FreeType's own hinting, \
 paths beyond MAX_PATH" $status
 
+# ---- Paths as Windows users write them, and every file or none -------------------------------
+# Chinese names and backslashes for every file a run writes; a folder that doesn't exist made for
+# the output; a --bdf or --preview that can't be written leaves the older file and writes nothing.
+status=0
+paths=$command_work/paths/windows
+case_folder "$paths"
+mkdir -p "$paths/输出"
+run_windows "$paths" --font wqy-zenhei.ttc:0 --text 温度 --name Menu --output-dir '新\子' \
+  --bdf 字体.bdf --preview '输出\图.png' --depfile '输出\依赖.d' --quiet
+for written in 字体.bdf 输出/图.png 输出/依赖.d 新/子/Menu_16.c; do
+  if [ ! -s "$paths/$written" ]; then
+    echo "  FAIL: glyphwright.exe did not write $written"
+    show_side "$paths"
+    status=1
+  fi
+done
+if compgen -G "$paths/*.bdf" | grep -qv '字体.bdf$'; then
+  echo "  FAIL: a BDF under another name: $(ls "$paths")"
+  status=1
+fi
+cp "$paths/新/子/Menu_16.c" "$paths/old.c"
+for failing in "--bdf 没有/m.bdf" "--preview 没有\p.png"; do
+  # shellcheck disable=SC2086  # the option and its path are two words
+  run_windows "$paths" --font wqy-zenhei.ttc:0 --text 温度设置 --name Menu --output-dir '新\子' \
+    $failing --quiet
+  if [ "$(cat "$paths/status")" != 1 ] || ! cmp -s "$paths/old.c" "$paths/新/子/Menu_16.c" ||
+    ! grep -q "cannot write" "$paths/err" || [ -e "$paths/没有" ]; then
+    echo "  FAIL: $failing: expected status 1, a reason, and the older file kept"
+    show_side "$paths"
+    status=1
+  fi
+done
+record "Chinese names and backslashes in every path, the output folder made, all files or none" \
+  $status
+
 # ---- The console: UTF-8 when redirected, UTF-16 on a console, the bar only there ---------------
 status=0
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
