@@ -13,10 +13,6 @@ namespace gw {
 
 namespace {
 
-int MeasuredWidth(int first, int second) {
-  return g_surface->MeasureText(CodeText(first, second)).width;
-}
-
 std::string EntryLine(int first, int second, const GlyphMetrics& metrics, int number) {
   const int high = second == 0 ? 0 : first;
   const int low = second == 0 ? first : second;
@@ -29,8 +25,9 @@ std::string EntryLine(int first, int second, const GlyphMetrics& metrics, int nu
 GlyphOutcome WriteEntry(int first, int second, int number) {
   const TextExtent extent = g_surface->MeasureText(CodeText(first, second));
   if (!extent.measured) return GlyphOutcome::kNotMeasured;
-  if (extent.width > kMaxGlyphWidth) return GlyphOutcome::kTooWide;
-  WriteLine(EntryLine(first, second, MetricsForWidth(extent.width), number));
+  if (extent.width > kMaxGlyphWidth || extent.Advance() > kMaxGlyphWidth)
+    return GlyphOutcome::kTooWide;
+  WriteLine(EntryLine(first, second, MetricsForExtent(extent), number));
   return GlyphOutcome::kWritten;
 }
 
@@ -45,8 +42,15 @@ GlyphMetrics MetricsForWidth(int width) {
   return metrics;
 }
 
+GlyphMetrics MetricsForExtent(const TextExtent& extent) {
+  GlyphMetrics metrics = MetricsForWidth(extent.width);
+  // The driver moves the pen by the second width: a font's own advance goes there.
+  if (extent.advance >= 0) metrics.widthAgain = static_cast<std::uint8_t>(extent.advance & 0xFF);
+  return metrics;
+}
+
 GlyphMetrics GetCharMetricsHZ(int first, int second) {
-  return MetricsForWidth(MeasuredWidth(first, second));
+  return MetricsForExtent(g_surface->MeasureText(CodeText(first, second)));
 }
 
 GlyphOutcome WriteCharInfoTable() {

@@ -11,6 +11,11 @@ struct TextExtent {
   int width = 0;
   int height = 0;
   bool measured = true;  // false when the platform could not measure the text at all
+  // How far the pen moves past the text when the font says so apart from its width (a glyph
+  // finished by hand with tighter spacing); -1: as far as it is wide.
+  int advance = -1;
+
+  int Advance() const { return advance < 0 ? width : advance; }
 };
 
 // A code's text is its GBK bytes: one byte, or a lead byte and a trail byte.

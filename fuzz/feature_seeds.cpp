@@ -216,13 +216,30 @@ Bytes GeneratedSeedFile(const fs::path& seeds) {
 
 }  // namespace
 
+// Edit scripts for the edited-font target: each file unedited, then a few edits of each kind (a
+// pixel, a deleted or repeated line, a number, a mark, a cut, a stray byte, a swap, a join, an
+// added group) at lines across the file.
+std::vector<Bytes> EditedFontSeeds() {
+  std::vector<Bytes> seeds;
+  for (unsigned kind : {0u, 1u}) {
+    seeds.push_back(Byte(kind));
+    for (unsigned op = 0; op < 10; ++op) {
+      Bytes script = Byte(kind);
+      for (unsigned edit = 0; edit < 3; ++edit)
+        script += Byte(op) + Byte(0) + Byte((op * 37 + edit * 101) & 0xFF) + Byte(op * 13 + edit);
+      seeds.push_back(script);
+    }
+  }
+  return seeds;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: feature_seeds SEED_FOLDER\n");
     return 2;
   }
   const fs::path root(argv[1]);
-  for (const char* folder : {"typed", "source", "stack", "preview"})
+  for (const char* folder : {"typed", "source", "stack", "preview", "edited"})
     fs::create_directories(root / folder);
   // Without the command's own export the generated-file seeds are missing; the preview target
   // then reports that it never drew a mutated file, which names the fault better than failing here.
@@ -240,6 +257,7 @@ int main(int argc, char** argv) {
   saveAll("source", "walk", WalkSeeds());
   saveAll("stack", "stack", StackSeeds(root / "font"));
   saveAll("preview", "preview", PreviewSeeds(generated));
+  saveAll("edited", "edits", EditedFontSeeds());
   if (!ok) std::fprintf(stderr, "feature_seeds: cannot write the seeds into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

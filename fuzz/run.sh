@@ -4,7 +4,7 @@
 # and prints the figures: inputs tried, crashes, files lost. Exits non-zero on any crash, leak,
 # timeout, failed check, lost file, or a target that never did its job.
 #
-#   bash fuzz/run.sh                 # 10 to 25 s per target, about three minutes in all
+#   bash fuzz/run.sh                 # 8 to 25 s per target, about three and a half minutes in all
 #   bash fuzz/run.sh --seconds 600   # longer runs on demand, the same time for every target
 #   bash fuzz/run.sh --only font_stack_fuzzer
 #
@@ -76,31 +76,31 @@ printf '\x01/../etc/passwd\n' >"$seeds/studio/foreign"
 export GW_FUZZ_SEEDS=$seeds
 
 targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer command_text_fuzzer
-         source_text_fuzzer font_stack_fuzzer preview_budget_fuzzer pixel_fit_fuzzer
-         studio_request_fuzzer)
+         source_text_fuzzer font_stack_fuzzer preview_budget_fuzzer edited_font_fuzzer
+         pixel_fit_fuzzer studio_request_fuzzer)
 declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536
                    [command_text_fuzzer]=4096 [source_text_fuzzer]=16384 [font_stack_fuzzer]=65536
-                   [preview_budget_fuzzer]=16384 [pixel_fit_fuzzer]=4096
+                   [preview_budget_fuzzer]=16384 [edited_font_fuzzer]=64 [pixel_fit_fuzzer]=4096
                    [studio_request_fuzzer]=4096)
 # The cheap targets reach their plateau sooner, so the default run stays near three minutes.
 declare -A defaultSeconds=([typed_text_fuzzer]=15 [font_name_fuzzer]=8 [font_file_fuzzer]=20
                            [command_text_fuzzer]=8 [source_text_fuzzer]=15 [font_stack_fuzzer]=20
-                           [preview_budget_fuzzer]=15 [pixel_fit_fuzzer]=10
+                           [preview_budget_fuzzer]=15 [edited_font_fuzzer]=25 [pixel_fit_fuzzer]=10
                            [studio_request_fuzzer]=25)
 declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font
                     [command_text_fuzzer]=text [source_text_fuzzer]=source [font_stack_fuzzer]=stack
-                    [preview_budget_fuzzer]=preview [pixel_fit_fuzzer]=coverage
-                    [studio_request_fuzzer]=studio)
+                    [preview_budget_fuzzer]=preview [edited_font_fuzzer]=edited
+                    [pixel_fit_fuzzer]=coverage [studio_request_fuzzer]=studio)
 # A default run starts by replaying its whole corpus, which a long run grows: the slow targets
 # keep only their newest inputs then, so that the replay stays within a part of their time.
 declare -A corpusCap=([typed_text_fuzzer]=1500 [font_name_fuzzer]=3000 [font_file_fuzzer]=300
                       [command_text_fuzzer]=3000 [source_text_fuzzer]=600 [font_stack_fuzzer]=120
-                      [preview_budget_fuzzer]=400 [pixel_fit_fuzzer]=1000
+                      [preview_budget_fuzzer]=400 [edited_font_fuzzer]=300 [pixel_fit_fuzzer]=1000
                       [studio_request_fuzzer]=1000)
 # Targets whose written files are compiled and walked for a sample of the corpus after the run,
 # with the seeds that must be in every sample.
 declare -A replaySeeds=([typed_text_fuzzer]="$seeds/typed/gbk3" [font_file_fuzzer]="" [font_stack_fuzzer]=""
-                        [preview_budget_fuzzer]="")
+                        [preview_budget_fuzzer]="" [edited_font_fuzzer]="$seeds/edited/edits0")
 replayCount=6
 
 failed=()
@@ -131,7 +131,7 @@ for target in "${targets[@]}"; do
   rc=$?
   tried=$(grep -a 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}')
   crashes=$(find "$artifacts" -type f | wc -l)
-  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets|coverage maps|studio requests):' "$log" | tail -1)
+  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets|edited fonts|coverage maps|studio requests):' "$log" | tail -1)
   # The target counts the inputs that lost files itself; targets that write no file print none.
   lost=$(grep -a -o -E 'files lost [0-9]+' <<<"$checks" | awk '{print $3}')
   [[ -z "$lost" && -n "$checks" ]] && lost="-"
@@ -145,7 +145,7 @@ for target in "${targets[@]}"; do
       replayLog=$build/$target.replay.log
       GW_FUZZ_COMPILE_EVERY=1 GW_FUZZ_LOST_DIR=$lostDir "$binary" -timeout=60 "${sample[@]}" >"$replayLog" 2>&1
       replayRc=$?
-      replayed=" | corpus sample: $(grep -a -E '^(typed text|font files|font stacks|previews and budgets):' "$replayLog" | tail -1)"
+      replayed=" | corpus sample: $(grep -a -E '^(typed text|font files|font stacks|previews and budgets|edited fonts):' "$replayLog" | tail -1)"
       if ((replayRc != 0)); then
         rc=$replayRc
         echo "fuzz: $target failed on its corpus sample; see $replayLog" >&2

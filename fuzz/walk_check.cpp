@@ -36,6 +36,8 @@ void CheckWalkAgainstSurface(const std::filesystem::path& file, const std::strin
     const TextExtent extent = surface.MeasureText(text);
     Require(glyph.width == static_cast<unsigned>(extent.width),
             "walked width differs from the surface's");
+    Require(glyph.distance == static_cast<unsigned>(extent.Advance()),
+            "walked advance differs from the surface's");
     Require(font.ySize == static_cast<unsigned>(extent.height),
             "walked height differs from the surface's");
     Require(extent.width == 0 || glyph.rows.size() == font.ySize,
@@ -69,6 +71,8 @@ void CheckReadBackAgainstSurface(const std::filesystem::path& file, const std::s
     const TextExtent extent = surface.MeasureText(text);
     Require(glyph->xSize == static_cast<unsigned>(extent.width),
             "read-back width differs from the surface's");
+    Require(glyph->xDist == static_cast<unsigned>(extent.Advance()),
+            "read-back advance differs from the surface's");
     Require(font.ySize() == static_cast<unsigned>(extent.height),
             "read-back height differs from the surface's");
     std::vector<std::uint8_t> ink(static_cast<std::size_t>(extent.width) + 1);

@@ -17,7 +17,7 @@ main_job=(
 )
 tests=(
   clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  xfonts-wqy xfonts-utils time dpkg-dev zip unzip groff-base
+  xfonts-wqy xfonts-utils fonts-liberation2 fonts-noto-core time dpkg-dev zip unzip groff-base
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb x11-utils xdotool imagemagick locales

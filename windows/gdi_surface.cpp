@@ -49,6 +49,7 @@ void GdiGlyphSurface::Destroy() {
   bits_ = nullptr;
   selectedFont_ = nullptr;
   drawnText_.clear();
+  drawnGlyph_ = -1;
   width_ = height_ = 0;
 }
 
@@ -57,6 +58,7 @@ void GdiGlyphSurface::SelectFont(HFONT font) {
   SelectObject(dc_, font);
   selectedFont_ = font;
   drawnText_.clear();
+  drawnGlyph_ = -1;
 }
 
 void GdiGlyphSurface::ReleaseFont(HFONT font) {
@@ -64,6 +66,7 @@ void GdiGlyphSurface::ReleaseFont(HFONT font) {
   SelectObject(dc_, defaultFont_);
   selectedFont_ = nullptr;
   drawnText_.clear();
+  drawnGlyph_ = -1;
 }
 
 bool GdiGlyphSurface::EnsureSize(int width, int height) {
@@ -97,6 +100,21 @@ TextExtent GdiGlyphSurface::Measure(const std::wstring& text) const {
   return {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
 }
 
+TextExtent GdiGlyphSurface::MeasureIndex(WORD glyph) const {
+  SIZE extent{};
+  if (!dc_ || !GetTextExtentPointI(dc_, &glyph, 1, &extent)) return kNotMeasured;
+  return {static_cast<int>(extent.cx), static_cast<int>(extent.cy)};
+}
+
+bool GdiGlyphSurface::PrepareCell(const TextExtent& extent) {
+  if (!extent.measured) return false;
+  // The engine reads no more of a cell than the target can hold, so a huge extent from a broken
+  // font never makes the bitmap grow beyond that.
+  EnsureSize(std::min(extent.width, kMaxGlyphWidth), std::min(extent.height, kMaxGlyphHeight));
+  PatBlt(dc_, 0, 0, std::min(extent.width, width_), std::min(extent.height, height_), WHITENESS);
+  return true;
+}
+
 void GdiGlyphSurface::DrawText(std::string_view gbkText) {
   if (!dc_) return;
   const std::wstring text = WideFromGbk(gbkText);
@@ -104,11 +122,7 @@ void GdiGlyphSurface::DrawText(std::string_view gbkText) {
   // The extent is kept even when it failed, so that measuring the code just drawn reports it.
   drawnText_.assign(gbkText);
   drawnExtent_ = extent;
-  if (!extent.measured) return;
-  // The engine reads no more of a cell than the target can hold, so a huge extent from a broken
-  // font never makes the bitmap grow beyond that.
-  EnsureSize(std::min(extent.width, kMaxGlyphWidth), std::min(extent.height, kMaxGlyphHeight));
-  PatBlt(dc_, 0, 0, std::min(extent.width, width_), std::min(extent.height, height_), WHITENESS);
+  if (!PrepareCell(extent)) return;
   TextOutW(dc_, 0, 0, text.c_str(), static_cast<int>(text.size()));
   GdiFlush();
 }
@@ -116,6 +130,22 @@ void GdiGlyphSurface::DrawText(std::string_view gbkText) {
 TextExtent GdiGlyphSurface::MeasureText(std::string_view gbkText) {
   if (!drawnText_.empty() && gbkText == drawnText_) return drawnExtent_;
   return Measure(WideFromGbk(gbkText));
+}
+
+void GdiGlyphSurface::DrawGlyph(WORD glyph) {
+  if (!dc_) return;
+  const TextExtent extent = MeasureIndex(glyph);
+  drawnGlyph_ = glyph;
+  drawnGlyphExtent_ = extent;
+  if (!PrepareCell(extent)) return;
+  ExtTextOutW(dc_, 0, 0, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<const wchar_t*>(&glyph), 1,
+              nullptr);
+  GdiFlush();
+}
+
+TextExtent GdiGlyphSurface::MeasureGlyph(WORD glyph) {
+  if (drawnGlyph_ == glyph) return drawnGlyphExtent_;
+  return MeasureIndex(glyph);
 }
 
 bool GdiGlyphSurface::IsInk(int x, int y) {

@@ -29,8 +29,13 @@ class GdiGlyphSurface final : public GlyphSurface {
   void ReleaseFont(HFONT font);
   HFONT SelectedFont() const { return selectedFont_; }
 
+  // The dialogs draw the GBK text as GDI lays it out, font linking included.
   void DrawText(std::string_view gbkText) override;
   TextExtent MeasureText(std::string_view gbkText) override;
+  // One glyph of the selected font by its index, never from a linked or fallback font: what the
+  // font itself has is all that is drawn and measured (index 0 is its missing-glyph shape).
+  void DrawGlyph(WORD glyph);
+  TextExtent MeasureGlyph(WORD glyph);
   bool IsInk(int x, int y) override;
   void ReadRow(int y, int width, std::uint8_t* ink) override;
 
@@ -38,6 +43,10 @@ class GdiGlyphSurface final : public GlyphSurface {
   bool EnsureSize(int width, int height);
   // The text's extent in the selected font; not measured without a DC or when GDI fails.
   TextExtent Measure(const std::wstring& text) const;
+  TextExtent MeasureIndex(WORD glyph) const;
+  // Clears the cell of the extent and makes the bitmap hold it; false when there is nothing to
+  // draw.
+  bool PrepareCell(const TextExtent& extent);
 
   HDC dc_ = nullptr;
   HGDIOBJ defaultBitmap_ = nullptr;
@@ -47,6 +56,9 @@ class GdiGlyphSurface final : public GlyphSurface {
   // The text last drawn and its extent: the engine measures each code right after drawing it.
   std::string drawnText_;
   TextExtent drawnExtent_;
+  // The same for the glyph last drawn by index (-1: none).
+  int drawnGlyph_ = -1;
+  TextExtent drawnGlyphExtent_;
   const std::uint32_t* bits_ = nullptr;  // top-down rows of width_ pixels, 0x00RRGGBB
   int width_ = 0;
   int height_ = 0;

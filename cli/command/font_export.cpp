@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "bdf_member.h"
 #include "bdf_writer.h"
 #include "build_step.h"
 #include "code_selection.h"
@@ -217,11 +218,27 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
   if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
   for (const FontRequest& request : requests) {
-    // A generated file is read the same way on every platform.
+    // A generated file and a BDF font are read the same way on every platform.
     if (request.isFile && IsGeneratedFontPath(request.name)) {
       auto file = GeneratedFontMember::Open(request.name, error);
       if (!file) return false;
       fonts->members.push_back(std::move(file));
+    } else if (request.isFile && IsBdfFontPath(request.name)) {
+      if (request.faceIndex != 0) {
+        *error = "cannot open '" + request.name + "' as a font (face " +
+                 std::to_string(request.faceIndex) + "): a BDF font has face 0 only";
+        return false;
+      }
+      auto bdf = BdfFontMember::Open(request.name, error);
+      if (!bdf) return false;
+      // A BDF font is one strike: a cell height asked for draws in that strike's cell.
+      const int cell = bdf->Ascent() + bdf->Descent();
+      if (options.lfHeight > 0 && cell != options.lfHeight) {
+        fonts->notes.push_back(
+            bdf->FamilyName() + " has bitmap strikes only: the nearest to a cell of " +
+            std::to_string(options.lfHeight) + " rows is " + std::to_string(cell) + " rows high");
+      }
+      fonts->members.push_back(std::move(bdf));
     } else if (!OpenFont(request, options, fonts, error)) {
       return false;
     }

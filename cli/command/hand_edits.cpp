@@ -34,7 +34,7 @@ DrawnGlyph Draw(FontMember& font, const std::string& text, int rows) {
   const TextExtent extent = font.MeasureText(text);
   DrawnGlyph glyph;
   glyph.width = std::clamp(extent.width, 0, 255);
-  glyph.advance = glyph.width;
+  glyph.advance = extent.Advance();
   glyph.ink.assign(static_cast<std::size_t>(glyph.width) * rows, 0);
   for (int y = 0; y < rows && glyph.width > 0; ++y)
     font.ReadRow(y, glyph.width, glyph.ink.data() + static_cast<std::size_t>(y) * glyph.width);
@@ -99,7 +99,11 @@ class EditsFile {
         member_(member),
         font_(*stack.members()[member]),
         written_(written),
-        out_(out) {}
+        out_(out) {
+    const auto& members = stack.members();
+    fontsBehind_ = std::any_of(members.begin() + static_cast<long>(member) + 1, members.end(),
+                               [](const auto& font) { return !font->HoldsHandEdits(); });
+  }
 
   void Look(const std::vector<GlyphCode>& codes, const std::set<unsigned>& reverted) {
     std::set<unsigned> exported;
@@ -121,7 +125,7 @@ class EditsFile {
     for (const unsigned value : font_.HeldCodes()) {
       if (exported.count(value)) continue;
       ++dropped_;
-      if (DiffersFromFontsBehind(TextOf(value))) droppedEdits_.push_back(value);
+      if (fontsBehind_ && DiffersFromFontsBehind(TextOf(value))) droppedEdits_.push_back(value);
     }
   }
 
@@ -174,9 +178,10 @@ class EditsFile {
     return !(Draw(font_, text, rows()) == Draw(const_cast<FontMember&>(*behind), text, rows()));
   }
 
+  // With no font behind the file there is nothing its glyphs could be edits of.
   void Drawn(unsigned value, const std::string& text) {
     out_.fromFiles.insert(value);
-    if (!DiffersFromFontsBehind(text)) return;
+    if (!fontsBehind_ || !DiffersFromFontsBehind(text)) return;
     out_.edited.insert(value);
     edited_.push_back(value);
   }
@@ -185,6 +190,7 @@ class EditsFile {
   std::size_t member_;
   FontMember& font_;
   bool written_;
+  bool fontsBehind_ = false;
   HandEdits& out_;
   std::vector<unsigned> edited_, lost_, boxes_, droppedEdits_;
   std::size_t dropped_ = 0;

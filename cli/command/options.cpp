@@ -66,27 +66,6 @@ bool ParseChoice(const std::string& text, const std::pair<const char*, Enum> (&c
   return false;
 }
 
-// Every option, for the closest one to a mistyped name.
-constexpr const char* kOptionNames[] = {
-    "--help",          "--version",
-    "--quiet",         "--verbose",
-    "--ascii",         "--face",
-    "--font",          "--size",
-    "--cell-height",   "--name",
-    "--text",          "--text-file",
-    "--text-from",     "--include",
-    "--exclude",       "--source-encoding",
-    "--exec-charset",  "--charset",
-    "--output-dir",    "--preview",
-    "--preview-text",  "--preview-text-file",
-    "--preview-scale", "--max-bytes",
-    "--depfile",       "--hinting",
-    "--strikes",       "--compare-hinting",
-    "--report",        "--strict",
-    "--bdf",           "--include-header",
-    "--comments",      "--revert",
-};
-
 // Edits between two words, a swap of neighbours counting as one.
 std::size_t Distance(std::string_view a, std::string_view b) {
   std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
@@ -174,91 +153,6 @@ const char* HintingModeName(Hinting hinting) {
   return "?";
 }
 
-const char* UsageText() {
-  return "Usage: glyphwright [--face NAME | --font FILE[:INDEX]]...\n"
-         "                   [--size PX | --cell-height PX]\n"
-         "                   [--name NAME] [--text TEXT | --text-file FILE] [--text-from PATH]...\n"
-         "                   [--ascii] [--charset gb2312|gbk] [--output-dir DIR]\n"
-         "                   [--preview FILE.png [--preview-text TEXT]... [--compare-hinting]]\n"
-         "                   [--source-encoding [PATTERN=]ENC]... [--exec-charset gbk|utf-8]\n"
-         "                   [--report FILE] [--strict] [--max-bytes N] [--depfile FILE]\n"
-         "                   [--bdf FILE] [--include-header NAME] [--comments gbk|utf-8]\n"
-         "                   [--revert TEXT]...\n"
-         "                   [--hinting light|font|auto|none|pixel-fit] [--strikes use|ignore]\n"
-         "                   [--quiet] [--verbose] [--version]\n"
-         "\n"
-         "Exports a font as C source for the TORVA font driver: every GB2312 (or GBK) character\n"
-         "and the printable ASCII codes, or only the characters of a text.\n"
-         "\n"
-         "Fonts\n"
-         "  --face NAME         installed face (default: 宋体); a Chinese face that is not\n"
-         "                      installed is drawn with the closest free face of its style\n"
-         "  --font FILE[:INDEX] font file (TTF, OTF, TTC with face index, BDF, PCF), or a .c file\n"
-         "                      an export wrote, its glyphs as they are (edited ones too)\n"
-         "  --revert TEXT       draw these characters (or 0xLLTT codes) from the fonts behind\n"
-         "                      the .c and BDF fonts of the stack: a hand edit put back\n"
-         "                      Give --face/--font several times for a stack: each code is drawn\n"
-         "                      by the first font that has it, all on one baseline.\n"
-         "  --size PX           character height in pixels (default: 16)\n"
-         "  --cell-height PX    cell height in pixels (ascent + descent) instead\n"
-         "  --hinting MODE      light (default on Linux): FreeType's autohinter, light, which\n"
-         "                      keeps every stroke of CJK faces at small sizes; font: the font's\n"
-         "                      own, as Windows draws it (the only mode on Windows); auto: the\n"
-         "                      autohinter, full; none: unhinted; pixel-fit: strokes placed on\n"
-         "                      the pixel grid one pixel wide, as pixel fonts are drawn, for\n"
-         "                      outline fonts at small sizes\n"
-         "  --strikes use|ignore  use (default): a bitmap strike the font carries for the size\n"
-         "                      draws as it is, in every mode; ignore: its outlines draw instead\n"
-         "\n"
-         "Characters\n"
-         "  --text TEXT         export only the characters of this UTF-8 text\n"
-         "  --text-file FILE    export only the characters of this UTF-8 file\n"
-         "  --text-from PATH    export the characters of a source file, or of every C/C++,\n"
-         "                      gettext (.po) and JSON file in a folder: the texts of string and\n"
-         "                      character literals, msgstr texts, JSON string values\n"
-         "  --include PATTERN   in folders, read the files matching PATTERN instead (patterns\n"
-         "                      as .gitignore has them: 'dir/', '**/x.c', 'src/ui/*')\n"
-         "  --exclude PATTERN   in folders, leave out files and folders matching PATTERN\n"
-         "  --source-encoding [PATTERN=]ENC  read the source files (those matching PATTERN)\n"
-         "                      in ENC: utf-8, gbk, big5, gb18030, utf-16le, any name iconv\n"
-         "                      knows (default: a byte-order mark, else UTF-8 when valid, else\n"
-         "                      GBK); repeatable\n"
-         "  --exec-charset SET  gbk (default) or utf-8: what byte escapes (\\xCE) in plain\n"
-         "                      literals are bytes of, as the compiler's -fexec-charset\n"
-         "  --report FILE       list every character left out, why, and each file:line:column\n"
-         "                      it comes from\n"
-         "  --strict            refuse the export (status 1) when any character is left out\n"
-         "  --ascii             add the codes 0x20..0x7F to the exported characters\n"
-         "  --charset SET       gb2312 (default) or gbk: every code GBK assigns, 21,887 with "
-         "ASCII\n"
-         "\n"
-         "Output\n"
-         "  --name NAME         name the file and identifiers are formed from\n"
-         "                      (default: the face name; for a file, its family name)\n"
-         "  --output-dir DIR    write the file into DIR (default: the current folder)\n"
-         "  --preview FILE.png  also draw the exported glyphs, read back from the file\n"
-         "  --preview-text TEXT draw this UTF-8 text through the file instead (repeatable)\n"
-         "  --preview-text-file FILE  the same, one line of the file per line of the picture\n"
-         "  --preview-scale N   enlarge every pixel N times (1..16)\n"
-         "  --compare-hinting   draw the preview once per hinting mode, labelled: light, font,\n"
-         "                      auto, none, pixel-fit; the file keeps the mode asked for\n"
-         "  --max-bytes N       refuse an export whose data would take more than N bytes of a\n"
-         "                      32-bit target's flash\n"
-         "  --depfile FILE      write a Make dependency file: the output and what it was made of\n"
-         "  --bdf FILE          also write the exported glyphs as a BDF font\n"
-         "  --include-header NAME  the header the file includes, as #include \"NAME\" (default:\n"
-         "                      ..\\core\\GUI.H, where the library keeps it on Windows)\n"
-         "  --comments SET      gbk (default): comments show each character in its own bytes;\n"
-         "                      utf-8: in UTF-8, so that an editor's search finds them\n"
-         "  --quiet             no progress bar and no summary\n"
-         "  --verbose           also show the copyright line of each font used, and every\n"
-         "                      character left out rather than the first few\n"
-         "  --version           show the version\n"
-         "  --help              show this text\n"
-         "\n"
-         "Exit status: 0 exported, 1 the export was refused or failed, 2 bad usage.\n";
-}
-
 // A slip of a letter or two, a name cut short, or a word too many after a real option.
 std::string ClosestOption(const std::string& typed) {
   std::string word = LowerCase(typed);
@@ -266,7 +160,8 @@ std::string ClosestOption(const std::string& typed) {
   if (word.empty() || typed.find_first_not_of('-') == std::string::npos) return {};
   std::string closest, only, longer;
   std::size_t best = std::max<std::size_t>(1, word.size() / 3) + 1, starting = 0;
-  for (const char* name : kOptionNames) {
+  for (const OptionRow& row : OptionRows()) {
+    const char* name = row.name;
     const std::string_view known = std::string_view(name).substr(2);
     if (const std::size_t distance = Distance(word, known); distance < best) {
       best = distance;
@@ -314,6 +209,13 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       return true;
     };
 
+    // Only the options of the one list are taken; a mistyped one gets the closest of them named.
+    if (option.rfind("-", 0) == 0 && !FindOption(option)) {
+      const std::string closest = ClosestOption(option);
+      *error = "unknown option " + option;
+      if (!closest.empty()) *error += "; did you mean " + closest + "?";
+      return false;
+    }
     if (option == "--help" || option == "-h") {
       if (!flag(&options->help)) return false;
     } else if (option == "--version") {
@@ -422,10 +324,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
     } else if (option == "--compare-hinting") {
       if (!flag(&options->compareHinting)) return false;
     } else if (option.rfind("-", 0) == 0) {
-      const std::string closest = ClosestOption(option);
-      *error = "unknown option " + option;
-      if (!closest.empty()) *error += "; did you mean " + closest + "?";
-      return false;
+      return *error = "option " + option + " is listed but not read", false;
     } else {
       return *error = "unexpected argument " + option, false;
     }

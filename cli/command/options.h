@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hinting.h"
+#include "option_table.h"
 #include "source_walk.h"
 
 namespace gw::cli {
@@ -75,6 +76,5 @@ const char* HintingModeName(Hinting hinting);
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
 // The option a mistyped one most likely meant ("--charset" for "--chraset"), or empty.
 std::string ClosestOption(const std::string& typed);
-const char* UsageText();
 
 }  // namespace gw::cli

@@ -30,6 +30,7 @@ bool OpenFile(const FontRequest& request, const Options& options, OpenedFonts* f
                      options.useStrikes};
   auto surface = FreeTypeSurface::Open(setup, error);
   if (!surface) return false;
+  if (!surface->CellNote().empty()) fonts->notes.push_back(surface->CellNote());
   fonts->members.push_back(std::move(surface));
   return true;
 }
@@ -57,6 +58,7 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
   } else {
     fonts->notes.push_back("face \"" + asked + "\": using " + match.family + where);
   }
+  if (!surface->CellNote().empty()) fonts->notes.push_back(surface->CellNote());
   fonts->members.push_back(std::move(surface));
   return true;
 }

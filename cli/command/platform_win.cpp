@@ -124,6 +124,7 @@ bool OpenFace(const std::string& asked, const Options& options, OpenedFonts* fon
   } else {
     fonts->notes.push_back("face \"" + asked + "\": using " + family);
   }
+  if (!member->CellNote().empty()) fonts->notes.push_back(member->CellNote());
   fonts->members.push_back(std::move(member));
   return true;
 }
@@ -183,6 +184,7 @@ bool OpenFile(const FontRequest& request, const Options& options, OpenedFonts* f
                         "\" with another font");
     return false;
   }
+  if (!member->CellNote().empty()) fonts->notes.push_back(member->CellNote());
   fonts->members.push_back(std::move(member));
   return true;
 }

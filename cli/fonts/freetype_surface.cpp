@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 
+#include "cell_height.h"
 #include "gbk.h"
 #include "pixel_fit.h"
 #include "text_format.h"
@@ -37,6 +38,14 @@ constexpr int kClipMargin = 8;
 constexpr FT_Pos kLargestRenderedPixel = 0x7FFF;
 
 int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+long FloorPixels(FT_Pos value) { return static_cast<long>(value >> 6); }
+long CeilPixels(FT_Pos value) { return static_cast<long>((value + 63) >> 6); }
+
+// GDI measures a glyph's advance from a load of its outline for gray rendering, where the
+// interpreter leaves horizontal positions alone, though it draws the glyph black and white (and
+// from a bitmap strike where the font has one for the size).
+constexpr FT_Int32 kGdiMetricsFlags =
+    FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_BITMAP;
 
 // FreeType's own description of an error code; its library may be built without them.
 const char* DescriptionOf(FT_Error error) {
@@ -117,6 +126,13 @@ struct FreeTypeSurface::State {
   FT_Face face = nullptr;
   FT_Int32 loadFlags = 0;
   bool pixelFit = false;
+  // The font's own hinting as GDI runs it: advances from GDI's metrics load, and each glyph
+  // rendered in the box GDI renders it in.
+  bool asGdi = false;
+  // A fixed-pitch font's two average widths at its size, scaled at once and scaled then doubled,
+  // for GDI's advances; 0 for other fonts.
+  int doubleWidth = 0;
+  int twiceAverage = 0;
   // The code whose glyph the slot holds (-1: none, or its outline was already drawn), whether
   // that load succeeded, and how many loads the surface has made.
   int loadedCode = -1;
@@ -128,6 +144,10 @@ struct FreeTypeSurface::State {
   // The font's own cell, as sized.
   int ownAscent = 0;
   int ownCellHeight = 0;
+  // The font's ascent and descent at its size, before a cell height asked for pads or cuts them.
+  int fontAscent = 0;
+  int fontDescent = 0;
+  std::string cellNote;
   std::string file;
   std::string sizeDescription;
   GbkDecoder decoder;
@@ -162,9 +182,21 @@ struct FreeTypeSurface::State {
     if (loadedCode == static_cast<int>(code)) return loadedOk;
     ++glyphLoads;
     loadedCode = static_cast<int>(code);
-    loadedOk = FT_Load_Glyph(face, GlyphIndexOf(gbkText), loadFlags) == 0;
-    advance[code] = loadedOk ? std::max(0, RoundPixels(face->glyph->advance.x)) : 0;
+    const FT_UInt glyph = static_cast<FT_UInt>(GlyphIndexOf(gbkText));
+    int measured = -1;
+    if (asGdi && FT_Load_Glyph(face, glyph, kGdiMetricsFlags) == 0)
+      measured = GdiAdvance(face->glyph->metrics.horiAdvance);
+    loadedOk = FT_Load_Glyph(face, glyph, loadFlags) == 0;
+    if (measured < 0) measured = RoundPixels(face->glyph->advance.x);
+    advance[code] = loadedOk ? std::max(0, measured) : 0;
     return loadedOk;
+  }
+
+  // GDI rounds an advance up, and in a fixed-pitch font gives a glyph two average glyphs wide
+  // exactly twice the average advance (AR PL UMing CN's hanzi at 19 px: 20, not 19).
+  int GdiAdvance(FT_Pos horiAdvance) const {
+    const int advance = static_cast<int>(CeilPixels(horiAdvance));
+    return doubleWidth > 0 && advance == doubleWidth ? twiceAverage : advance;
   }
 
   int Advance(std::string_view gbkText) {
@@ -219,6 +251,14 @@ struct FreeTypeSurface::State {
     const long glyphTop = ascent - static_cast<long>(slot->bitmap_top);
     long left = glyphLeft, right = glyphLeft + slot->bitmap.width;
     long top = glyphTop, bottom = glyphTop + slot->bitmap.rows;
+    if (asGdi) {
+      // GDI renders into the outline's whole pixels, where drop-out control may ink an edge
+      // pixel that FreeType's rounded box leaves out, cut to the font's own ascent and descent.
+      left = FloorPixels(box.xMin);
+      right = CeilPixels(box.xMax);
+      top = std::max(ascent - CeilPixels(box.yMax), static_cast<long>(ascent - fontAscent));
+      bottom = std::min(ascent - FloorPixels(box.yMin), static_cast<long>(ascent + fontDescent));
+    }
     if (right - left > kWholeGlyphLimit || bottom - top > kWholeGlyphLimit) {
       left = std::max<long>(left, -kClipMargin);
       right = std::min<long>(right, cellWidth + kClipMargin);
@@ -318,28 +358,58 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
       designAscent = os2->usWinAscent;
       designDescent = os2->usWinDescent;
     }
-    int ppem = wanted;
+    const FT_Fixed unitsPerEm = face->units_per_EM;
+    // GDI scales the ascent and descent straight to whole pixels; FreeType to 64ths first, which
+    // can round a distance just under half a pixel up (AR PL UKai CN's ascent at 19 px).
+    const bool asGdi = setup.hinting == Hinting::kFont;
+    auto rowsOf = [&](long units, int em) {
+      if (asGdi) return static_cast<int>(FT_MulFix(units, FT_MulDiv(em, 0x10000, unitsPerEm)));
+      return RoundPixels(FT_MulFix(units, face->size->metrics.y_scale));
+    };
+    auto cellAt = [&](int em) {
+      if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) return -1;
+      return rowsOf(designAscent, em) + rowsOf(designDescent, em);
+    };
+    CellFit fit{wanted, 0, 0, 0};
     if (cellSize && designAscent + designDescent > 0) {
       const long cell = designAscent + designDescent;
-      ppem = static_cast<int>((static_cast<long>(wanted) * face->units_per_EM + cell / 2) / cell);
+      const int guess =
+          static_cast<int>((static_cast<long>(wanted) * unitsPerEm + cell / 2) / cell);
+      fit = FitCell(wanted, guess, cellAt);
+      state->cellNote =
+          CellFitNote(face->family_name ? face->family_name : setup.file, wanted, fit);
     }
-    if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, std::max(ppem, 1))) {
+    if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, std::max(fit.pixelsPerEm, 1))) {
       *error = ErrorText("cannot size the font", e);
       return nullptr;
     }
-    const FT_Fixed scale = face->size->metrics.y_scale;
-    state->ascent = RoundPixels(FT_MulFix(designAscent, scale));
-    state->cellHeight = state->ascent + RoundPixels(FT_MulFix(designDescent, scale));
+    // GDI takes a font as fixed-pitch when its post table or its PANOSE proportion says so.
+    constexpr FT_Byte kPanoseMonospaced = 9;
+    if (asGdi && os2 && os2->version != 0xFFFF &&
+        (FT_IS_FIXED_WIDTH(face) || os2->panose[3] == kPanoseMonospaced)) {
+      const FT_Long emScale = FT_MulDiv(fit.pixelsPerEm, 0x10000, unitsPerEm);
+      const int average = static_cast<int>(FT_MulFix(os2->xAvgCharWidth, emScale));
+      if (average > 0) {
+        state->doubleWidth = static_cast<int>(FT_MulFix(os2->xAvgCharWidth * 2, emScale));
+        state->twiceAverage = 2 * average;
+      }
+    }
+    state->fontAscent = rowsOf(designAscent, fit.pixelsPerEm);
+    state->fontDescent = rowsOf(designDescent, fit.pixelsPerEm);
+    state->ascent = state->fontAscent + fit.rowsAbove;
+    state->cellHeight = state->ascent + state->fontDescent + fit.rowsBelow;
   } else {
     if (face->num_fixed_sizes == 0) {
       *error = "'" + setup.file + "' has neither outlines nor bitmaps";
       return nullptr;
     }
-    // A bitmap font comes in fixed sizes: take the nearest strike.
+    // A bitmap font comes in fixed sizes: take the nearest strike, by its cell for a cell height.
     int best = 0;
     auto distance = [&](int i) {
-      const FT_Bitmap_Size& size = face->available_sizes[i];
-      return std::abs((cellSize ? size.height : RoundPixels(size.y_ppem)) - wanted);
+      if (!cellSize) return std::abs(RoundPixels(face->available_sizes[i].y_ppem) - wanted);
+      if (FT_Select_Size(face, i) != 0) return kDrawnLimit * 2;
+      const FT_Size_Metrics& metrics = face->size->metrics;
+      return std::abs(RoundPixels(metrics.ascender) - RoundPixels(metrics.descender) - wanted);
     };
     for (int i = 1; i < face->num_fixed_sizes; ++i) {
       if (distance(i) < distance(best)) best = i;
@@ -350,6 +420,14 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
     }
     state->ascent = RoundPixels(face->size->metrics.ascender);
     state->cellHeight = state->ascent - RoundPixels(face->size->metrics.descender);
+    state->fontAscent = state->ascent;
+    state->fontDescent = state->cellHeight - state->ascent;
+    if (cellSize && state->cellHeight != wanted) {
+      const std::string family = face->family_name ? face->family_name : setup.file;
+      state->cellNote = family + " has bitmap strikes only: the nearest to a cell of " +
+                        std::to_string(wanted) + " rows is " + std::to_string(state->cellHeight) +
+                        " rows high";
+    }
   }
   state->cellHeight = std::max(state->cellHeight, 0);
   state->ownAscent = state->ascent;
@@ -359,6 +437,7 @@ std::unique_ptr<FreeTypeSurface> FreeTypeSurface::Open(const SurfaceSetup& setup
   switch (setup.hinting) {
     case Hinting::kFont:
       state->loadFlags = FT_LOAD_TARGET_MONO;
+      state->asGdi = true;
       break;
     case Hinting::kAuto:
       state->loadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT;
@@ -442,6 +521,8 @@ std::string FreeTypeSurface::FamilyName() const {
 }
 
 std::string FreeTypeSurface::SizeDescription() const { return state_->sizeDescription; }
+
+std::string FreeTypeSurface::CellNote() const { return state_->cellNote; }
 
 std::string FreeTypeSurface::FilePath() const { return state_->file; }
 

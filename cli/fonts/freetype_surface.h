@@ -37,6 +37,7 @@ class FreeTypeSurface final : public FontMember {
   void UseCell(int ascent, int height) override;
   std::string FamilyName() const override;
   std::string SizeDescription() const override;
+  std::string CellNote() const override;
   std::string FilePath() const override;
   EmbeddingRights Rights() const override;
 

@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "gbk_text.h"
+#include "cell_height.h"
 #include "sfnt_info.h"
+#include "text_format.h"
 
 namespace gw::cli {
 
 namespace {
 
-constexpr WORD kNoGlyph = 0xFFFF;  // what GGI_MARK_NONEXISTING_GLYPHS marks
+// The glyph every TrueType and OpenType font keeps for the codes it lacks.
+constexpr WORD kMissingGlyph = 0;
 
 // GetFontData wants the table's four characters as a little-endian number.
 DWORD GdiTableTag(const char* tag) {
@@ -49,6 +51,17 @@ PrivateFontFile::~PrivateFontFile() {
   if (faces_ > 0) RemoveFontResourceExW(path_.c_str(), FR_PRIVATE, nullptr);
 }
 
+WORD FontGlyphOf(HDC dc, GbkDecoder* decoder, std::string_view gbkText) {
+  // The character as the Linux command decodes the code: GBK as iconv reads it, so that a code
+  // it leaves unassigned has no glyph here either, whatever code page 936 makes of it.
+  const char32_t character = decoder->CodePoint(gbkText);
+  if (character == 0 || character > 0xFFFF) return kNoGlyph;
+  const wchar_t text = static_cast<wchar_t>(character);
+  WORD index = kNoGlyph;
+  if (GetGlyphIndicesW(dc, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != 1) return kNoGlyph;
+  return index;
+}
+
 LOGFONTW CommandLogFont(const std::wstring& face, int lfHeight, bool bold, bool italic) {
   LOGFONTW logFont{};
   logFont.lfHeight = lfHeight;
@@ -63,13 +76,53 @@ LOGFONTW CommandLogFont(const std::wstring& face, int lfHeight, bool bold, bool 
   return logFont;
 }
 
-std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, Hinting hinting,
+namespace {
+
+std::uint32_t BigEndian16(const std::string& table, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(table[at]) << 8 |
+                                    static_cast<unsigned char>(table[at + 1]));
+}
+
+// GDI's cell (tmHeight) for the LOGFONT's face at an em of `em` pixels; -1 when it can't be made.
+int CellAtEm(HDC dc, LOGFONTW logFont, int em) {
+  logFont.lfHeight = -em;
+  const HFONT font = CreateFontIndirectW(&logFont);
+  if (!font) return -1;
+  const HGDIOBJ previous = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  const bool measured = GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  return measured ? metrics.tmHeight : -1;
+}
+
+}  // namespace
+
+// A positive height asks for a cell of that many rows. GDI's own choice of em for it can miss by a
+// row either way, so an outline font is sized by its em as the Linux command sizes it, to the em
+// whose cell has those rows.
+bool GdiMember::FitCellHeight(LOGFONTW* logFont) {
+  const int rows = logFont->lfHeight;
+  const std::string head = FontTable("head");
+  const std::string os2 = FontTable("OS/2");
+  if (rows <= 0 || head.size() < 20 || os2.size() < 78) return false;
+  const long unitsPerEm = BigEndian16(head, 18);
+  const long cell = BigEndian16(os2, 74) + BigEndian16(os2, 76);  // usWinAscent + usWinDescent
+  if (cell <= 0 || unitsPerEm <= 0) return false;
+  const int guess = static_cast<int>((rows * unitsPerEm + cell / 2) / cell);
+  cellFit_ = FitCell(rows, guess, [&](int em) { return CellAtEm(infoDc_, *logFont, em); });
+  logFont->lfHeight = -cellFit_.pixelsPerEm;
+  return true;
+}
+
+std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& asked, Hinting hinting,
                                            std::string filePath,
                                            std::shared_ptr<PrivateFontFile> file,
                                            std::string* error) {
   std::unique_ptr<GdiMember> member(new GdiMember());
   member->file_ = std::move(file);
   member->filePath_ = std::move(filePath);
+  LOGFONTW logFont = asked;
   member->font_ = CreateFontIndirectW(&logFont);
   member->infoDc_ = CreateCompatibleDC(nullptr);
   if (!member->font_ || !member->infoDc_ || !member->surface_.Create()) {
@@ -77,6 +130,16 @@ std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, Hinting hint
     return nullptr;
   }
   member->infoDcFont_ = SelectObject(member->infoDc_, member->font_);
+  if (member->FitCellHeight(&logFont)) {
+    const HFONT sized = CreateFontIndirectW(&logFont);
+    if (!sized) {
+      *error = "Windows cannot create the font \"" + Utf8FromGdiName(logFont.lfFaceName) + "\"";
+      return nullptr;
+    }
+    SelectObject(member->infoDc_, sized);
+    DeleteObject(member->font_);
+    member->font_ = sized;
+  }
   member->surface_.SelectFont(member->font_);
   TEXTMETRICW metrics{};
   wchar_t face[LF_FACESIZE] = {};
@@ -87,12 +150,26 @@ std::unique_ptr<GdiMember> GdiMember::Open(const LOGFONTW& logFont, Hinting hint
   }
   member->selectedFace_ = face;
   member->family_ = Utf8FromGdiName(member->selectedFace_);
-  member->ownAscent_ = metrics.tmAscent;
-  member->ownHeight_ = metrics.tmHeight;
+  member->surfaceAscent_ = metrics.tmAscent;
+  member->surfaceHeight_ = metrics.tmHeight;
+  member->ownAscent_ = metrics.tmAscent + member->cellFit_.rowsAbove;
+  member->ownHeight_ = metrics.tmHeight + member->cellFit_.rowsAbove + member->cellFit_.rowsBelow;
+  member->shift_ = member->cellFit_.rowsAbove;
+  member->cellHeight_ = member->ownHeight_;
   member->pixelsPerEm_ = member->PixelsPerEm(logFont.lfHeight, metrics);
-  member->cellHeight_ = metrics.tmHeight;
+  if (asked.lfHeight > 0) member->NoteCell(asked.lfHeight, logFont.lfHeight < 0);
   if (hinting == Hinting::kPixelFit && !member->UsePixelFit(logFont, error)) return nullptr;
   return member;
+}
+
+void GdiMember::NoteCell(int rows, bool outline) {
+  if (outline) {
+    cellNote_ = CellFitNote(family_, rows, cellFit_);
+  } else if (ownHeight_ != rows) {
+    // A raster font comes in the sizes it has; GDI picks the nearest.
+    cellNote_ = family_ + " has bitmap strikes only: the nearest to a cell of " +
+                std::to_string(rows) + " rows is " + std::to_string(ownHeight_) + " rows high";
+  }
 }
 
 bool GdiMember::UsePixelFit(const LOGFONTW& logFont, std::string* error) {
@@ -109,20 +186,9 @@ bool GdiMember::UsePixelFit(const LOGFONTW& logFont, std::string* error) {
 }
 
 int GdiMember::PixelsPerEm(int lfHeight, const TEXTMETRICW& metrics) const {
-  // A negative height is the em itself. A cell height is divided as the FreeType surface divides
-  // it, by the Windows ascent and descent; GDI's own internal leading is rounded on its own.
+  // A negative height is the em itself (a cell height of an outline font has become one); a
+  // font GDI sized by its cell has the cell's em less its internal leading.
   if (lfHeight < 0) return -lfHeight;
-  const std::string head = FontTable("head");
-  const std::string os2 = FontTable("OS/2");
-  auto u16 = [](const std::string& table, std::size_t at) {
-    return static_cast<long>(static_cast<unsigned char>(table[at]) << 8 |
-                             static_cast<unsigned char>(table[at + 1]));
-  };
-  if (head.size() >= 20 && os2.size() >= 78) {
-    const long unitsPerEm = u16(head, 18);
-    const long cell = u16(os2, 74) + u16(os2, 76);  // usWinAscent + usWinDescent
-    if (cell > 0) return static_cast<int>((lfHeight * unitsPerEm + cell / 2) / cell);
-  }
   return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
@@ -138,18 +204,21 @@ GdiMember::~GdiMember() {
 
 std::string GdiMember::FontTable(const char* tag) const { return SelectedFontTable(infoDc_, tag); }
 
+// Drawn and measured by glyph index, so that GDI's font linking and fallback never draw a code
+// from a font outside the stack: the summary's missing glyphs are what the file holds, whatever
+// the system's locale links.
 void GdiMember::DrawText(std::string_view gbkText) {
   lastFitted_ = Fitted(gbkText);
   // Fitted in the shared cell, whose baseline lies shift_ rows below the font's own.
   if (lastFitted_)
-    pixelFit_->Draw(gbkText, ownAscent_ + shift_, cellHeight_);
+    pixelFit_->Draw(gbkText, surfaceAscent_ + shift_, cellHeight_);
   else
-    surface_.DrawText(gbkText);
+    surface_.DrawGlyph(DrawnGlyphOf(gbkText));
 }
 
 TextExtent GdiMember::MeasureText(std::string_view gbkText) {
   if (Fitted(gbkText)) return {pixelFit_->Advance(gbkText), cellHeight_};
-  TextExtent extent = surface_.MeasureText(gbkText);
+  TextExtent extent = surface_.MeasureGlyph(DrawnGlyphOf(gbkText));
   if (extent.measured) extent.height = cellHeight_;
   return extent;
 }
@@ -157,7 +226,7 @@ TextExtent GdiMember::MeasureText(std::string_view gbkText) {
 int GdiMember::SurfaceRow(int y) const {
   const int row = y - shift_;
   // Below or above its own cell the surface holds nothing drawn for this text.
-  return (y < 0 || y >= cellHeight_ || row < 0 || row >= ownHeight_) ? -1 : row;
+  return (y < 0 || y >= cellHeight_ || row < 0 || row >= surfaceHeight_) ? -1 : row;
 }
 
 bool GdiMember::IsInk(int x, int y) {
@@ -179,17 +248,22 @@ void GdiMember::ReadRow(int y, int width, std::uint8_t* ink) {
   surface_.ReadRow(row, width, ink);
 }
 
-bool GdiMember::HasGlyph(std::string_view gbkText) {
-  // The code as the surface draws it: the same code page 936 conversion.
-  const std::wstring text = win::WideFromGbk(gbkText);
-  if (text.size() != 1) return false;
-  WORD index = kNoGlyph;
-  return GetGlyphIndicesW(infoDc_, text.c_str(), 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
-         index != kNoGlyph;
+WORD GdiMember::GlyphOf(std::string_view gbkText) {
+  const unsigned code = CodeOfText(gbkText);
+  if (glyphs_[code] > 0) return static_cast<WORD>(glyphs_[code] - 1);
+  glyphs_[code] = static_cast<std::uint32_t>(FontGlyphOf(infoDc_, &decoder_, gbkText)) + 1;
+  return static_cast<WORD>(glyphs_[code] - 1);
 }
 
+WORD GdiMember::DrawnGlyphOf(std::string_view gbkText) {
+  const WORD glyph = GlyphOf(gbkText);
+  return glyph == kNoGlyph ? kMissingGlyph : glyph;
+}
+
+bool GdiMember::HasGlyph(std::string_view gbkText) { return GlyphOf(gbkText) != kNoGlyph; }
+
 void GdiMember::UseCell(int ascent, int height) {
-  shift_ = ascent - ownAscent_;
+  shift_ = ascent - surfaceAscent_;
   cellHeight_ = std::max(height, 0);
 }
 

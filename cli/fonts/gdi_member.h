@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cell_height.h"
 #include "font_member.h"
+#include "gbk.h"
 #include "gdi_pixel_fit.h"
 #include "gdi_surface.h"
 #include "hinting.h"
@@ -36,6 +39,12 @@ std::string Utf8FromGdiName(const std::wstring& name);
 // One table (a four-character tag) of the font selected into the DC, as GetFontData gives it;
 // empty when it has none.
 std::string SelectedFontTable(HDC dc, const char* tag);
+
+// What GGI_MARK_NONEXISTING_GLYPHS marks: a code the font has no glyph for.
+inline constexpr WORD kNoGlyph = 0xFFFF;
+
+// The glyph of the font selected into the DC that draws the GBK code, or kNoGlyph.
+WORD FontGlyphOf(HDC dc, GbkDecoder* decoder, std::string_view gbkText);
 
 // A LOGFONT as the library makes its fonts: unsmoothed, the height as given (negative for the
 // character height, positive for the cell height), any character set.
@@ -71,17 +80,26 @@ class GdiMember final : public FontMember {
   void UseCell(int ascent, int height) override;
   std::string FamilyName() const override { return family_; }
   std::string SizeDescription() const override;
+  std::string CellNote() const override { return cellNote_; }
   std::string FilePath() const override { return filePath_; }
   EmbeddingRights Rights() const override;
 
  private:
   GdiMember() = default;
   int PixelsPerEm(int lfHeight, const TEXTMETRICW& metrics) const;
+  // For a cell height (a positive lfHeight) of an outline font: the em whose cell has those rows,
+  // put in the LOGFONT as its character height. False, leaving it, for anything else.
+  bool FitCellHeight(LOGFONTW* logFont);
+  void NoteCell(int rows, bool outline);
   bool UsePixelFit(const LOGFONTW& logFont, std::string* error);
   // True when the code is drawn by the pixel fitting rather than by GDI.
   bool Fitted(std::string_view gbkText) { return pixelFit_ && pixelFit_->Fits(gbkText); }
   // The row of the surface's cell that row y of the shared cell shows, or -1 for none.
   int SurfaceRow(int y) const;
+  // The font's own glyph for the code, or kNoGlyph when the font lacks it.
+  WORD GlyphOf(std::string_view gbkText);
+  // The glyph the code is drawn with: its own, or the font's missing-glyph shape (index 0).
+  WORD DrawnGlyphOf(std::string_view gbkText);
 
   // Destroyed last: the file must stay loaded while the font exists.
   std::shared_ptr<PrivateFontFile> file_;
@@ -94,9 +112,18 @@ class GdiMember final : public FontMember {
   std::wstring selectedFace_;
   std::string family_;
   std::string filePath_;
+  // The cell the font asks for: GDI's own (tmAscent, tmHeight), padded or cut to a cell height
+  // no em gives.
   int ownAscent_ = 0;
   int ownHeight_ = 0;
+  int surfaceAscent_ = 0;
+  int surfaceHeight_ = 0;
+  CellFit cellFit_;
+  std::string cellNote_;
   int pixelsPerEm_ = 0;
+  // Per code: its glyph index plus one, 0 before it was first looked up.
+  std::vector<std::uint32_t> glyphs_ = std::vector<std::uint32_t>(0x10000, 0);
+  GbkDecoder decoder_;
   // The shared cell: its baseline lies shift_ rows lower than the surface's, cellHeight_ rows high.
   int shift_ = 0;
   int cellHeight_ = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "gbk_text.h"
 #include "gdi_member.h"
 #include "glyph_records.h"
 #include "pixel_fit.h"
@@ -15,7 +14,6 @@ namespace gw::cli {
 
 namespace {
 
-constexpr WORD kNoGlyph = 0xFFFF;  // what GGI_MARK_NONEXISTING_GLYPHS marks
 // Ink beyond the cell by more than this many pixels is never read: the FreeType surface renders
 // no further either.
 constexpr long kClipMargin = 8;
@@ -93,15 +91,9 @@ const std::string& GdiPixelFit::Head() const { return head_; }
 unsigned GdiPixelFit::GlyphOf(std::string_view gbkText) {
   const unsigned code = CodeOf(gbkText);
   if (glyphs_[code] >= 0) return static_cast<unsigned>(glyphs_[code]);
-  const std::wstring text = win::WideFromGbk(gbkText);
-  WORD index = kNoGlyph;
-  if (text.size() != 1 ||
-      GetGlyphIndicesW(dc_, text.c_str(), 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != 1 ||
-      index == kNoGlyph) {
-    index = 0;
-  }
-  glyphs_[code] = index;
-  return index;
+  const WORD index = FontGlyphOf(dc_, &decoder_, gbkText);
+  glyphs_[code] = index == kNoGlyph ? 0 : index;
+  return static_cast<unsigned>(glyphs_[code]);
 }
 
 bool GdiPixelFit::Fits(std::string_view gbkText) {

@@ -25,13 +25,14 @@ std::unique_ptr<GeneratedFontMember> GeneratedFontMember::Open(const std::string
   auto state = std::make_unique<State>();
   state->path = utf8Path;
   if (!state->font.Read(utf8Path, "", error)) return nullptr;
+  const std::string at = utf8Path + ":" + std::to_string(state->font.descriptorLine()) + ": ";
   if (state->font.xMag() != 1 || state->font.yMag() != 1) {
-    *error = "'" + utf8Path + "' magnifies its glyphs (" + std::to_string(state->font.xMag()) +
-             " x " + std::to_string(state->font.yMag()) + "); only unmagnified glyphs are read";
+    *error = at + "the font magnifies its glyphs (" + std::to_string(state->font.xMag()) + " x " +
+             std::to_string(state->font.yMag()) + "); only unmagnified glyphs are read";
     return nullptr;
   }
   if (state->font.ySize() == 0) {
-    *error = "'" + utf8Path + "' has glyphs of no rows";
+    *error = at + "the font's glyphs have no rows (YSize 0)";
     return nullptr;
   }
   return std::unique_ptr<GeneratedFontMember>(new GeneratedFontMember(std::move(state)));
@@ -41,10 +42,13 @@ void GeneratedFontMember::DrawText(std::string_view gbkText) {
   state_->drawn = state_->font.Find(CodeOfText(gbkText));
 }
 
+// The entry's XDist is the advance, kept as written even where it differs from the width.
 TextExtent GeneratedFontMember::MeasureText(std::string_view gbkText) {
   const DriverGlyph* glyph = state_->font.Find(CodeOfText(gbkText));
-  return TextExtent{glyph ? static_cast<int>(glyph->xSize) : 0,
+  TextExtent extent{glyph ? static_cast<int>(glyph->xSize) : 0,
                     static_cast<int>(state_->font.ySize())};
+  if (glyph) extent.advance = static_cast<int>(glyph->xDist);
+  return extent;
 }
 
 bool GeneratedFontMember::IsInk(int x, int y) {
@@ -58,8 +62,10 @@ void GeneratedFontMember::ReadRow(int y, int width, std::uint8_t* ink) {
   for (int x = 0; x < width; ++x) ink[x] = IsInk(x, y) ? 1 : 0;
 }
 
+// An array marked as a missing-glyph shape stands in for a character the file's font lacks.
 bool GeneratedFontMember::HasGlyph(std::string_view gbkText) {
-  return state_->font.Find(CodeOfText(gbkText)) != nullptr;
+  const unsigned code = CodeOfText(gbkText);
+  return state_->font.Find(code) != nullptr && !state_->font.IsMarkedMissing(code);
 }
 
 // The file keeps no baseline: its whole cell lies above it, and the stack lines it up by height.
@@ -80,7 +86,13 @@ std::string GeneratedFontMember::SizeDescription() const {
   return std::to_string(state_->font.ySize()) + " rows from the generated file " + file;
 }
 
-std::vector<unsigned> GeneratedFontMember::HeldCodes() const { return state_->font.Codes(); }
+std::vector<unsigned> GeneratedFontMember::HeldCodes() const {
+  std::vector<unsigned> codes;
+  for (const unsigned code : state_->font.Codes()) {
+    if (!state_->font.IsMarkedMissing(code)) codes.push_back(code);
+  }
+  return codes;
+}
 
 std::string GeneratedFontMember::FilePath() const { return state_->path; }
 

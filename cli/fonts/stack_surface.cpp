@@ -4,15 +4,10 @@
 #include <algorithm>
 
 #include "code_selection.h"
+#include "missing_glyph_mark.h"
 #include "text_format.h"
 
 namespace gw::cli {
-
-namespace {
-// The line a file reader knows a glyph that no font of the stack had by.
-const char* const kMissingGlyphRemark =
-    "/* missing glyph: no font of the stack has this character */";
-}  // namespace
 
 StackSurface::StackSurface(std::vector<std::unique_ptr<FontMember>> members)
     : members_(std::move(members)),
@@ -53,7 +48,8 @@ void StackSurface::Assign(const std::vector<GlyphCode>& codes, const std::set<un
 
 // The first font's own cell stands when nothing is drawn; a single font keeps its own cell. A font
 // of whole cells without a baseline (a generated file) sizes the cell only when no other font
-// draws; otherwise its cells must be as tall as the cell the others make.
+// draws; otherwise its cells must be as tall as the cell the others make, and so must the cell of
+// a font that keeps its cell's height (a BDF font), though it lines up by its baseline.
 void StackSurface::PlaceCell(bool nothingDrawn) {
   auto draws = [&](std::size_t i) { return glyphCounts_[i] > 0 || (i == 0 && nothingDrawn); };
   bool placed = false;
@@ -67,7 +63,10 @@ void StackSurface::PlaceCell(bool nothingDrawn) {
   }
   cellConflict_.clear();
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    const int height = members_[i]->FixedCellHeight();
+    const FontMember& member = *members_[i];
+    const int height = member.FixedCellHeight() > 0 ? member.FixedCellHeight()
+                       : member.KeepsCellHeight()   ? member.Ascent() + member.Descent()
+                                                    : 0;
     if (!draws(i) || height == 0) continue;
     if (!placed) {
       // No font with a baseline draws; those of the stack still line up as they would if they
@@ -93,7 +92,7 @@ std::string StackSurface::RecordRemark(std::string_view gbkText) {
   const bool character = code < 0x100                 ? code >= 0x20 && code < 0x7F
                          : g_charset == Charset::kGbk ? IsGbkAssigned(code >> 8, code & 0xFF)
                                                       : IsGb2312Assigned(code >> 8, code & 0xFF);
-  return character ? kMissingGlyphRemark : std::string();
+  return character ? std::string(kMissingGlyphMark) : std::string();
 }
 
 bool StackSurface::PlaceAsTheOthersWould(int height) {

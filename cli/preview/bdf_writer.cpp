@@ -61,9 +61,11 @@ std::string Glyph(const GeneratedFont& font, const BdfSetup& setup, unsigned cod
                                                            : "STARTCHAR uni%04lX\nENCODING %ld\n",
                                         static_cast<long>(character), static_cast<long>(character))
                                : Format("STARTCHAR gb%04lX\nENCODING -1 %ld\n", code, code);
+  // The pen moves by the entry's XDist, which may differ from the width (a glyph finished by hand).
+  const long advance = static_cast<long>(glyph.xDist);
   const long pixelSize = std::max(1, static_cast<int>(font.ySize()));
-  text += Format("SWIDTH %ld 0\n", (width * 1000L + pixelSize / 2) / pixelSize);
-  text += Format("DWIDTH %ld 0\n", width);
+  text += Format("SWIDTH %ld 0\n", (advance * 1000L + pixelSize / 2) / pixelSize);
+  text += Format("DWIDTH %ld 0\n", advance);
   text += rows ? Format("BBX %ld %ld 0 %ld\n", width, rows, -descent) : "BBX 0 0 0 0\n";
   text += "BITMAP\n";
   for (int y = 0; y < rows; ++y) {

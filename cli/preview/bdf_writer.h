@@ -11,9 +11,9 @@ struct BdfSetup {
   int ascent = 0;  // rows of the cell above the baseline
 };
 
-// Every glyph of the file with its own pixels and width, in a cell of the file's height whose
-// baseline lies `ascent` rows down. Characters are encoded in Unicode (ISO10646-1); a code without
-// one keeps its glyph, unencoded, under its own code's name.
+// Every glyph of the file with its own pixels, width (its box) and advance (DWIDTH), in a cell of
+// the file's height whose baseline lies `ascent` rows down. Characters are encoded in Unicode
+// (ISO10646-1); a code without one keeps its glyph, unencoded, under its own code's name.
 std::string BdfText(const GeneratedFont& font, const BdfSetup& setup);
 
 }  // namespace gw::cli

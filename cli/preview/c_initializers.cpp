@@ -28,6 +28,13 @@ class Lexer {
  public:
   explicit Lexer(std::streambuf* in) : in_(in) {}
 
+  // The whole line above the current one, without its line end.
+  std::string LineAbove() const {
+    std::string text = lineAbove_;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+  }
+
   bool Next(CToken* token, std::string* error) {
     token->text.clear();
     for (;;) {
@@ -37,14 +44,14 @@ class Lexer {
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
         Take();
       } else if (c == '#' && lineStart_) {
-        SkipLine();
+        if (!SkipDirective(error)) return false;
       } else if (c == '/') {
         Take();
         lineStart_ = false;
         if (in_->sgetc() == '*') {
           if (!SkipBlockComment(error)) return false;
         } else if (in_->sgetc() == '/') {
-          SkipLine();
+          SkipLineComment();
         } else {
           return *token = CToken{CToken::kPunct, "/", line_}, true;
         }
@@ -58,16 +65,67 @@ class Lexer {
  private:
   int Take() {
     const int c = in_->sbumpc();
-    if (c == '\n') ++line_, lineStart_ = true;
+    if (c == '\n') {
+      ++line_;
+      lineStart_ = true;
+      lineAbove_.swap(lineText_);
+      lineText_.clear();
+    } else if (c != EOF && lineText_.size() < kMaxKeptLineLength) {
+      lineText_ += static_cast<char>(c);
+    }
     return c;
   }
 
-  // A preprocessor line or a // comment, with its backslash-newline continuations.
-  void SkipLine() {
+  // After a backslash: the line end it joins to the next line, if one follows. Compilers join
+  // across blanks and the carriage return of a file written on Windows as well.
+  void TakeContinuation() {
+    for (int c = in_->sgetc(); c == ' ' || c == '\t' || c == '\r'; c = in_->sgetc()) Take();
+    if (in_->sgetc() == '\n') Take();
+  }
+
+  // A // comment, which a backslash at its end continues onto the next line.
+  void SkipLineComment() {
     for (int c = in_->sgetc(); c != EOF && c != '\n'; c = in_->sgetc()) {
       Take();
-      if (c == '\\' && in_->sgetc() == '\n') Take();
+      if (c == '\\') TakeContinuation();
     }
+  }
+
+  // A string or character literal in a preprocessor line, to its closing quote or the line's end.
+  void SkipLiteral() {
+    const int quote = Take();
+    for (int c = in_->sgetc(); c != EOF && c != '\n'; c = in_->sgetc()) {
+      Take();
+      if (c == quote) return;
+      if (c == '\\') {
+        if (in_->sgetc() == ' ' || in_->sgetc() == '\t' || in_->sgetc() == '\r' ||
+            in_->sgetc() == '\n') {
+          TakeContinuation();
+        } else if (in_->sgetc() != EOF) {
+          Take();  // the escaped character, a quote included
+        }
+      }
+    }
+  }
+
+  // A preprocessor line to its end, which continuations move down and which comments and
+  // literals may hide: a comment that starts in it ends it only where the comment ends.
+  bool SkipDirective(std::string* error) {
+    for (int c = in_->sgetc(); c != EOF && c != '\n'; c = in_->sgetc()) {
+      if (c == '"' || c == '\'') {
+        SkipLiteral();
+        continue;
+      }
+      Take();
+      if (c == '\\') {
+        TakeContinuation();
+      } else if (c == '/' && in_->sgetc() == '*') {
+        if (!SkipBlockComment(error)) return false;
+      } else if (c == '/' && in_->sgetc() == '/') {
+        SkipLineComment();
+      }
+    }
+    return true;
   }
 
   bool SkipBlockComment(std::string* error) {
@@ -102,6 +160,8 @@ class Lexer {
   std::streambuf* in_;
   int line_ = 1;
   bool lineStart_ = true;
+  std::string lineText_;   // the current line so far
+  std::string lineAbove_;  // the line before it
 };
 
 class DefinitionReader {
@@ -135,6 +195,7 @@ class DefinitionReader {
   bool ReadDefinition(CDefinition* definition, bool* initialized, std::string* error) {
     std::vector<CToken> header;
     definition->line = token_.line;
+    definition->lineAbove = lexer_.LineAbove();
     definitionLine_ = token_.line;
     while (!Is("=") && !Is(";")) {
       if (token_.kind == CToken::kEnd || Is("{") || Is("}") || header.size() == kMaxHeaderTokens)

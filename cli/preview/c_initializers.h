@@ -30,12 +30,18 @@ struct CDefinition {
   std::optional<unsigned long long> arraySize;  // empty for "[]"
   CInitializer value;
   int line = 0;
+  // The line just above the definition's first line as it stands in the file (without its line
+  // end, at most kMaxKeptLineLength bytes): where a comment about the definition is written.
+  std::string lineAbove;
 };
+
+inline constexpr std::size_t kMaxKeptLineLength = 256;
 
 using CDefinitionSink = std::function<bool(CDefinition&& definition, std::string* error)>;
 
 // Hands each definition that has an initializer to `take`, in file order; declarations without
-// one, comments and preprocessor lines are passed over. False with "line N: ..." when the text is
+// one, comments and preprocessor lines (with their continuations, and the comments and literals
+// in them) are passed over. False with "line N: ..." when the text is
 // not such a sequence (or when `take` refuses a definition).
 bool ReadCDefinitions(std::istream& in, const CDefinitionSink& take, std::string* error);
 

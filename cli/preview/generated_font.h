@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace gw::cli {
@@ -27,6 +28,8 @@ struct DriverGlyph {
 // The family a font name was formed from: the name less its size (SimSun_16 was SimSun).
 std::string FamilyOfFontName(const std::string& fontName);
 
+class FileLines;
+
 class GeneratedFont {
  public:
   GeneratedFont() = default;
@@ -34,9 +37,11 @@ class GeneratedFont {
   GeneratedFont& operator=(const GeneratedFont&) = delete;
 
   // Reads the file and follows the descriptor GUI_FontHZ_<fontName> (with an empty name: the
-  // file's one descriptor) through its range chain. False, with a message naming the line at
-  // fault, when the file is not one the driver could walk: a record cut short, a link to nothing,
-  // a chain that loops, an entry whose rows run past its array. Every entry the chain reaches is
+  // file's one descriptor) through its range chain. False, with "FILE:LINE: ..." naming the line
+  // at fault, when the file is not one the driver could walk (a record cut short, a link to
+  // nothing, a chain that loops, an entry whose rows run past its array) or does not say exactly
+  // what the driver draws: ink beyond a glyph's width, rows too short for it, a glyph with fewer
+  // rows than the font's height or a row of the wrong length. Every entry the chain reaches is
   // checked, so Find's glyphs can be drawn whole.
   bool Read(const std::string& utf8Path, const std::string& fontName, std::string* error);
   // The same, from the file's text; `shownAs` names it in messages.
@@ -49,20 +54,28 @@ class GeneratedFont {
   unsigned yDist() const { return yDist_; }
   unsigned xMag() const { return xMag_; }
   unsigned yMag() const { return yMag_; }
+  // The line the descriptor read starts on.
+  int descriptorLine() const { return descriptorLine_; }
 
   // The entry of the first range in the chain with First <= code <= Last, or null when none holds
   // the code. Codes are single bytes, or lead * 256 + trail.
   const DriverGlyph* Find(unsigned code) const;
   // Every code the chain reaches, in no order.
   std::vector<unsigned> Codes() const;
+  // True for a code whose array the file marks as a missing-glyph shape: the driver draws it, but
+  // it is no glyph of the font.
+  bool IsMarkedMissing(unsigned code) const;
 
  private:
-  bool ReadFile(std::istream& in, const std::string& fontName, std::string* error);
+  bool ReadFile(std::istream& in, const FileLines& lines, const std::string& fontName,
+                std::string* error);
 
   std::string descriptorName_;
   unsigned ySize_ = 0, yDist_ = 0, xMag_ = 1, yMag_ = 1;
+  int descriptorLine_ = 0;
   std::map<std::string, std::vector<std::uint8_t>> arrays_;  // the glyphs point into these
   std::unordered_map<unsigned, DriverGlyph> glyphs_;
+  std::unordered_set<unsigned> marked_;
 };
 
 }  // namespace gw::cli

@@ -21,10 +21,19 @@ std::string Utf8Of(const fs::path& path) { return Utf8FromPath(path); }
 
 fs::path PathOf(std::string_view utf8) { return PathFromUtf8(std::string(utf8)); }
 
+// Paths in messages and reports are written with the platform's separator alone: Windows takes
+// '/' too, but "Z:\fw\big5/b5.c" reads as two spellings of one path.
+constexpr char kSeparator = fs::path::preferred_separator == '\\' ? '\\' : '/';
+
+std::string WithNativeSeparators(std::string path) {
+  if (kSeparator == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
 // A walked file's path as the user would write it: the folder as given, then the relative part.
 std::string Joined(std::string_view folder, std::string_view name) {
   const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return std::string(folder) + (separated ? "" : "/") + std::string(name);
+  return std::string(folder) + (separated ? "" : std::string(1, kSeparator)) + std::string(name);
 }
 
 // A folder's absolute path as patterns spell paths: "home/me/fw/src".
@@ -148,8 +157,9 @@ class SourceWalk {
 };
 
 SourceText SourceWalk::Run() {
-  for (const std::string& given : request_.paths) {
-    const fs::path path = PathOf(given);
+  for (const std::string& asked : request_.paths) {
+    const fs::path path = PathOf(asked);
+    const std::string given = WithNativeSeparators(asked);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) {

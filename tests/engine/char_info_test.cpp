@@ -10,6 +10,7 @@ namespace gw {
 namespace {
 
 using test::ExportFixture;
+using test::ScriptedGlyph;
 
 class CharInfoTest : public ExportFixture {};
 
@@ -41,9 +42,30 @@ TEST_F(CharInfoTest, MetricsFollowTheMeasuredWidth) {
 }
 
 TEST_F(CharInfoTest, TableRefusesAGlyphWiderThanTheTargetHolds) {
-  surface.Script("M", {300, 4, {}});
-  SetCharsFromText("M");
-  Capture([] { EXPECT_FALSE(WriteCharInfoHZ()); });
+  for (const ScriptedGlyph& glyph :
+       {ScriptedGlyph{300, 4, {}}, ScriptedGlyph{9, 4, {}, true, 256}}) {
+    surface.Script("M", glyph);
+    SetCharsFromText("M");
+    Capture([] { EXPECT_FALSE(WriteCharInfoHZ()); });
+  }
+}
+
+// A font's own advance is the entry's second width; without one both are the width.
+TEST_F(CharInfoTest, AnAdvanceApartFromTheWidthIsTheSecondField) {
+  surface.Script("A", {16, 3, {}, true, 12});
+  surface.Script("B", {9, 3, {}, true, 11});
+  surface.Script("C", {0, 3, {}, true, 4});
+  surface.Script("D", {7, 3, {}, true, -1});
+  SetCharsFromText("ABCD");
+  const std::string table = Capture([] { EXPECT_TRUE(WriteCharInfoHZ()); });
+  EXPECT_NE(table.find("{ 16, 12, 2, (void GUI_FLASH *)&acFontHZTiny_3_0041}"), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("{ 9, 11, 2, (void GUI_FLASH *)&acFontHZTiny_3_0042}"), std::string::npos);
+  EXPECT_NE(table.find("{ 0, 4, 0, (void GUI_FLASH *)&acFontHZTiny_3_0043}"), std::string::npos);
+  EXPECT_NE(table.find("{ 7, 7, 1, (void GUI_FLASH *)&acFontHZTiny_3_0044}"), std::string::npos);
+  const GlyphMetrics metrics = GetCharMetricsHZ('A', 0);
+  EXPECT_EQ(metrics.width, 16);
+  EXPECT_EQ(metrics.widthAgain, 12);
 }
 
 TEST_F(CharInfoTest, SkippedRowsGetNoEntryAndNoNumber) {

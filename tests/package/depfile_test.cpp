@@ -123,9 +123,11 @@ TEST_F(DepfileTest, ListsTheOutputAndEveryFontAndTextFileReadAsAbsoluteEscapedPa
        "deps.d",
        "T_16.c",
        {"tiny font.bdf", "texts dir/menu.c", "texts dir/sub/texts.json", "texts dir/sub/zh.po"}},
+      // The tiny font draws every character (a BDF font draws only in a cell of its own height),
+      // yet both fonts are read.
       {"a stack of two fonts and a file named directly",
        {"--font", "@/tiny font.bdf", "--font", kMono, "--text-from", "@/texts dir/menu.c", "--name",
-        "T", "--ascii"},
+        "T"},
        "deps.d",
        "T_16.c",
        {"tiny font.bdf", kMono, "texts dir/menu.c"}},

@@ -36,7 +36,7 @@ void FakeSurface::DrawText(std::string_view gbkText) {
 TextExtent FakeSurface::MeasureText(std::string_view gbkText) {
   calls.push_back("measure " + HexOf(gbkText));
   const ScriptedGlyph& glyph = GlyphOf(gbkText);
-  return {glyph.width, glyph.height, glyph.measurable};
+  return {glyph.width, glyph.height, glyph.measurable, glyph.advance};
 }
 
 bool FakeSurface::IsInk(int x, int y) {

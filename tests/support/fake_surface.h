@@ -16,6 +16,7 @@ struct ScriptedGlyph {
   int height = 0;
   std::set<std::pair<int, int>> ink;  // (x, y)
   bool measurable = true;             // false: the platform fails to measure the code
+  int advance = -1;                   // the pen's move apart from the width; -1: the width
 };
 
 // Builds a glyph from rows of 'X' (ink) and anything else, all rows the same length.

@@ -98,10 +98,15 @@ std::vector<std::string> Blank(int width) {
 
 }  // namespace
 
-std::string WriteTinyBdf() {
+std::string WriteTinyBdf(int ascent, int descent) {
   const auto path =
       std::filesystem::temp_directory_path() / ("gw-tiny-" + std::to_string(getpid()) + ".bdf");
-  std::ofstream(path, std::ios::binary) << kBdf;
+  std::string text = kBdf;
+  const std::string cell = "FONT_ASCENT 6\nFONT_DESCENT 2\n";
+  text.replace(
+      text.find(cell), cell.size(),
+      "FONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT " + std::to_string(descent) + "\n");
+  std::ofstream(path, std::ios::binary) << text;
   return path.string();
 }
 

@@ -8,6 +8,9 @@ command_exe=$build/win64/glyphwright.exe
 command_work=$artifacts/command-line-windows
 zen_hei=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')
 dejavu_mono=$(fc-match -f '%{file}' 'DejaVu Sans Mono')
+dejavu_sans=$(fc-match -f '%{file}' 'DejaVu Sans')
+uming_file=$(fc-match -f '%{file}' 'AR PL UMing CN')
+ukai_file=$(fc-match -f '%{file}' 'AR PL UKai CN')
 # The summary's first words, and a character GB2312 lacks, which the warning names in Chinese.
 summary_start='glyphwright: wrote '
 left_out='镕'
@@ -21,6 +24,9 @@ case_folder() {  # path
   mkdir -p "$1"
   ln -sf "$zen_hei" "$1/wqy-zenhei.ttc"
   ln -sf "$dejavu_mono" "$1/DejaVuSansMono.ttf"
+  ln -sf "$dejavu_sans" "$1/DejaVuSans.ttf"
+  ln -sf "$uming_file" "$1/uming.ttc"
+  ln -sf "$ukai_file" "$1/ukai.ttc"
   printf 'ab\xff' >"$1/broken.txt"
   printf 'STARTFONT 2.1\nFONT -misc-tiny\n' >"$1/tiny.bdf"
   printf '\1fcp\10\0\0\0' >"$1/tiny.pcf"
@@ -67,6 +73,19 @@ if [ "$windows_version" != "$expected_version" ] || [ "$windows_version" = "$lin
 fi
 record "glyphwright.exe --version: the release, Windows GDI and the source revision" $status
 
+# ---- --help: the Windows command's own text, within an 80-column console ------------------------
+windows_help=$(cd "$command_work" && "$wine" "$command_exe" --help 2>&1)
+status=$?
+# wc -L counts display columns in a UTF-8 locale, a CJK character as two.
+widest=$(printf '%s\n' "$windows_help" | LC_ALL=C.UTF-8 wc -L)
+if [ "$status" != 0 ] || [ "$widest" -gt 80 ] || [[ "$windows_help" != *"font (default)"* ]] ||
+  [[ "$windows_help" == *PCF* ]] || [[ "$windows_help" == *--strikes* ]]; then
+  echo "  FAIL: glyphwright.exe --help: status $status, $widest columns at the widest"
+  printf '%s\n' "$windows_help" | LC_ALL=C.UTF-8 awk 'length($0) > 80' | sed 's/^/    /'
+  status=1
+fi
+record "glyphwright.exe --help: the Windows command's options, every line within 80 columns" $status
+
 # ---- GBK conversions: code page 936 held to iconv's GBK -------------------------------------------
 status=0
 "$build/wine-native/gbk_table" >"$command_work/gbk-linux.txt" || status=1
@@ -104,13 +123,13 @@ same_file() {  # name file arguments...
 
 status=0
 start=$(date +%s%N)
-for size in 12 16 32; do
+for size in 12 16 24 32; do
   same_file "full-$size" "WenQuanYi_Zen_Hei_$size.c" --font wqy-zenhei.ttc:0 --size "$size" \
     --hinting font --quiet || status=1
 done
 took_ms=$((($(date +%s%N) - start) / 1000000))
-record "full exports of WenQuanYi Zen Hei at 12, 16 and 32 px equal the Linux command's" $status
-printf '    figure: the three full exports took %d.%02d s on both sides\n' $((took_ms / 1000)) \
+record "full exports of WenQuanYi Zen Hei at 12, 16, 24 and 32 px equal the Linux command's" $status
+printf '    figure: the four full exports took %d.%02d s on both sides\n' $((took_ms / 1000)) \
   $((took_ms % 1000 / 10))
 
 # Without --hinting the Windows command uses the font's own, which the Linux one is told to use.
@@ -171,6 +190,141 @@ for size in 12 16 32; do
     "$command_work/stack-all-$size/linux/DejaVu_Sans_Mono_$size.c")"
 done
 
+# ---- --hinting font: GDI's black-and-white glyphs against the Linux command's, font by font -----
+# The table docs/hinting.md shows: glyphs of the printable ASCII whose pixels or advance differ.
+# Every count must be 0 (WenQuanYi Zen Hei's whole grid is compared above).
+hinting_families=("DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono" "Liberation Sans" "Liberation Serif"
+  "Liberation Mono" "Noto Sans" "Noto Serif")
+status=0
+echo "    figure: --hinting font, glyphs of the printable ASCII that differ from GDI's under wine64:"
+echo "    | Font | 12 px | 16 px | 24 px | 32 px |"
+for family in "${hinting_families[@]}"; do
+  found=$(fc-match -f '%{family[0]}|%{file}' "$family:style=Regular")
+  if [ "${found%%|*}" != "$family" ]; then
+    echo "  FAIL: $family is not installed (scripts/setup.sh --tests installs it); fontconfig gives $found"
+    status=1
+    continue
+  fi
+  row="    | $family |"
+  for size in 12 16 24 32; do
+    name=hinting-${family// /-}-$size
+    case_folder "$command_work/$name/windows"
+    case_folder "$command_work/$name/linux"
+    ln -sf "${found#*|}" "$command_work/$name/windows/hinted.ttf"
+    ln -sf "${found#*|}" "$command_work/$name/linux/hinted.ttf"
+    same_file "$name" Hinted_$size.c --font hinted.ttf --size "$size" --ascii --name Hinted \
+      --hinting font --quiet >/dev/null || status=1
+    row="$row $("$build/wine-native/glyph_diff" "$command_work/$name/windows/Hinted_$size.c" \
+      "$command_work/$name/linux/Hinted_$size.c" | cut -d' ' -f1) |"
+  done
+  echo "$row"
+done
+record "--hinting font: the printable ASCII of DejaVu, Liberation and Noto at 12, 16, 24 and 32 px \
+equals GDI's" $status
+
+# The Song and Kai stand-ins' whole grids, as Zen Hei's above. AR PL UMing CN's strikes at 12 and
+# 16 px hold an Ё (0xa7a7) taller than the font's ascent, which GDI under Wine draws a row lower
+# with its dots inside the cell: the one glyph docs/hinting.md names.
+status=0
+for font in uming ukai; do
+  for size in 12 16 24 32; do
+    expected=""
+    if [ "$font" = uming ] && { [ "$size" = 12 ] || [ "$size" = 16 ]; }; then expected=" 0xa7a7"; fi
+    name=grid-$font-$size
+    run_both "$name" --font "$font.ttc:0" --size "$size" --name Grid --hinting font --quiet
+    differing=$("$build/wine-native/glyph_diff" "$command_work/$name/windows/Grid_$size.c" \
+      "$command_work/$name/linux/Grid_$size.c")
+    codes=${differing#*differ}
+    codes=${codes#:}
+    if [ "$codes" != "$expected" ] || [[ "$differing" != *" of 7710 glyphs differ"* ]]; then
+      echo "  FAIL: $name: $differing (expected:${expected:- none})"
+      status=1
+    fi
+  done
+done
+record "--hinting font: the whole grids of AR PL UMing CN and UKai CN at 12-32 px equal GDI's, \
+but for the documented Ё" $status
+
+# ---- One font draws each glyph, whatever the locale -------------------------------------------
+# Under a Chinese locale GDI's font linking would draw codes a font lacks from other fonts. The
+# command draws by glyph index from the font itself: the same file under any locale, the Linux
+# command's, and the glyphs drawn as the font's missing glyph are exactly those the summary counts.
+same_under_locales() {  # name file arguments...
+  local name=$1 file=$2
+  shift 2
+  local locale folder result=0
+  for locale in zh_CN.UTF-8 en_US.UTF-8; do
+    folder=$command_work/$name/$locale
+    case_folder "$folder"
+    command_locale=$locale run_windows "$folder" "$@"
+    if [ "$(cat "$folder/status")" != 0 ]; then
+      echo "  FAIL: $name did not export under $locale"
+      show_side "$folder"
+      return 1
+    fi
+  done
+  local zh=$command_work/$name/zh_CN.UTF-8 en=$command_work/$name/en_US.UTF-8
+  if ! cmp -s "$zh/$file" "$en/$file"; then
+    echo "  FAIL: $name: $file differs between zh_CN and en_US: $("$build/wine-native/glyph_diff" \
+      "$zh/$file" "$en/$file")"
+    result=1
+  fi
+  # "N code(s) have no glyph in ... shape: 0xLLTT ...": N glyphs must be that first code's.
+  local summary
+  summary=$(sed -n 's/^glyphwright: warning: \([0-9]*\) code(s) have no glyph in .*: 0x\([0-9a-f]*\).*/\1 \2/p' \
+    "$zh/err")
+  local boxes
+  boxes=$("$build/wine-native/glyph_diff" --like "${summary#* }" "$zh/$file")
+  echo "    figure: $name: the summary counts ${summary%% *} missing glyphs, the file holds $boxes"
+  if [ -z "$summary" ] || [ "$boxes" != "${summary%% *}" ]; then
+    echo "  FAIL: $name: the summary's missing glyphs are not the file's"
+    result=1
+  fi
+  return $result
+}
+
+status=0
+same_under_locales locale-simhei SimHei_12.c --face 黑体 --size 12 --quiet || status=1
+same_under_locales locale-dejavu DejaVu_Sans_12.c --font DejaVuSans.ttf --size 12 --hinting font || status=1
+linux_side=$command_work/locale-dejavu/linux
+case_folder "$linux_side"
+run_linux "$linux_side" --font DejaVuSans.ttf --size 12 --hinting font --quiet
+if ! cmp -s "$command_work/locale-dejavu/zh_CN.UTF-8/DejaVu_Sans_12.c" \
+  "$linux_side/DejaVu_Sans_12.c"; then
+  echo "  FAIL: DejaVu Sans's whole grid differs from the Linux command's: \
+$("$build/wine-native/glyph_diff" "$command_work/locale-dejavu/zh_CN.UTF-8/DejaVu_Sans_12.c" \
+    "$linux_side/DejaVu_Sans_12.c")"
+  status=1
+fi
+record "a full export under zh_CN and en_US gives the same bytes, the missing glyphs the summary \
+counts (黑体, DejaVu Sans)" $status
+
+# ---- --cell-height: the cell asked for, the Linux command's em --------------------------------
+# GDI's own em for a positive height misses the cell by a row here and there (README); the command
+# sizes an outline font by the em whose cell has the rows asked for, as the Linux command does.
+status=0
+cell_text="A温g"
+for face in "WenQuanYi Zen Hei" "AR PL UMing CN" "AR PL UKai CN"; do
+  name=cell-${face// /-}
+  case_folder "$command_work/$name/windows"
+  case_folder "$command_work/$name/linux"
+  for rows in $(seq 12 32); do
+    run_windows "$command_work/$name/windows" --face "$face" --cell-height "$rows" \
+      --text "$cell_text" --name Cell --hinting font
+    run_linux "$command_work/$name/linux" --face "$face" --cell-height "$rows" \
+      --text "$cell_text" --name Cell --hinting font
+    windows_file=$command_work/$name/windows/Cell_$rows.c
+    if ! grep -q "cell height $rows)" "$command_work/$name/windows/out" ||
+      ! cmp -s "$windows_file" "$command_work/$name/linux/Cell_$rows.c"; then
+      echo "  FAIL: $face at --cell-height $rows: $(cat "$command_work/$name/windows/out" | head -n 1)"
+      show_side "$command_work/$name/windows"
+      status=1
+    fi
+  done
+done
+record "--cell-height 12-32 gives the cell asked for, the Linux command's file, for the stand-in \
+faces" $status
+
 # ---- Pixel-fit: GDI's fine gray maps through the pixel fitting FreeType's maps go through -------
 # The file compiles and its range chain walks; how far its pixels are from the Linux command's is a
 # figure. GDI draws the fine map at the fine em itself in 65 levels of gray, where FreeType enlarges
@@ -218,8 +372,7 @@ printf '    figure: the two full pixel-fit exports took %d.%02d s on both sides,
   $((took_ms / 1000)) $((took_ms % 1000 / 10))
 
 # Zen Hei Sharp carries strikes at 12-16 px: in pixel-fit as in every mode, the glyphs it has in
-# the strike are drawn from it as they are, the same file as GDI's own mode draws (whose ASCII
-# advances differ from FreeType's for this face).
+# the strike are drawn from it as they are, the same file as GDI's own mode draws.
 status=0
 strikes=$command_work/pixel-fit-strikes/windows
 case_folder "$strikes"
@@ -264,6 +417,8 @@ same_refusal folder-under-a-file 1 --font wqy-zenhei.ttc:0 --text A --output-dir
 same_refusal name-outside-gbk 2 --font wqy-zenhei.ttc:0 --text A --name 한글 || status=1
 same_refusal name-beyond-bmp 2 --font wqy-zenhei.ttc:0 --text A --name "Menu😀" || status=1
 same_refusal text-not-utf8 2 --font wqy-zenhei.ttc:0 --text-file broken.txt || status=1
+# BDF fonts are read by the command itself on both sides: a cut one is refused at its line.
+same_refusal broken-bdf 1 --font tiny.bdf --text A || status=1
 
 # The closest families differ with what each system has installed; the first ones must agree.
 run_both face-not-installed --face "WenQuanYi Zen He" --text A
@@ -318,8 +473,6 @@ windows_refusal() {  # name status expected-message arguments...
 
 gdi_loads="and the Windows command draws with GDI, which loads TrueType and OpenType fonts (.ttf, .otf, .ttc) only"
 status=0
-windows_refusal bdf 1 "glyphwright: cannot use 'tiny.bdf': it is a BDF bitmap font, $gdi_loads" \
-  --font tiny.bdf --text A || status=1
 windows_refusal pcf 1 "glyphwright: cannot use 'tiny.pcf': it is a PCF bitmap font, $gdi_loads" \
   --font tiny.pcf --text A || status=1
 windows_refusal not-a-font 1 \
@@ -368,8 +521,43 @@ if [ "$(cat "$long/status")" != 1 ] ||
   show_side "$long"
   status=1
 fi
-record "glyphwright.exe refuses BDF, PCF, a file GDI draws from another, FreeType's own hinting, \
+record "glyphwright.exe refuses PCF, a file GDI draws from another, FreeType's own hinting, \
 paths beyond MAX_PATH" $status
+
+# ---- Paths as Windows users write them, and every file or none -------------------------------
+# Chinese names and backslashes for every file a run writes; a folder that doesn't exist made for
+# the output; a --bdf or --preview that can't be written leaves the older file and writes nothing.
+status=0
+paths=$command_work/paths/windows
+case_folder "$paths"
+mkdir -p "$paths/输出"
+run_windows "$paths" --font wqy-zenhei.ttc:0 --text 温度 --name Menu --output-dir '新\子' \
+  --bdf 字体.bdf --preview '输出\图.png' --depfile '输出\依赖.d' --quiet
+for written in 字体.bdf 输出/图.png 输出/依赖.d 新/子/Menu_16.c; do
+  if [ ! -s "$paths/$written" ]; then
+    echo "  FAIL: glyphwright.exe did not write $written"
+    show_side "$paths"
+    status=1
+  fi
+done
+if compgen -G "$paths/*.bdf" | grep -qv '字体.bdf$'; then
+  echo "  FAIL: a BDF under another name: $(ls "$paths")"
+  status=1
+fi
+cp "$paths/新/子/Menu_16.c" "$paths/old.c"
+for failing in "--bdf 没有/m.bdf" "--preview 没有\p.png"; do
+  # shellcheck disable=SC2086  # the option and its path are two words
+  run_windows "$paths" --font wqy-zenhei.ttc:0 --text 温度设置 --name Menu --output-dir '新\子' \
+    $failing --quiet
+  if [ "$(cat "$paths/status")" != 1 ] || ! cmp -s "$paths/old.c" "$paths/新/子/Menu_16.c" ||
+    ! grep -q "cannot write" "$paths/err" || [ -e "$paths/没有" ]; then
+    echo "  FAIL: $failing: expected status 1, a reason, and the older file kept"
+    show_side "$paths"
+    status=1
+  fi
+done
+record "Chinese names and backslashes in every path, the output folder made, all files or none" \
+  $status
 
 # ---- The console: UTF-8 when redirected, UTF-16 on a console, the bar only there ---------------
 status=0
@@ -394,6 +582,27 @@ case_folder "$folder"
 status=$?
 cat "$folder/probe.log"
 record "on a console (output code page 437) the texts are UTF-16 and the bar shows" $status
+
+# ---- Paths in warnings and reports: Windows' separator throughout ------------------------------
+# A folder given with '/' or as a drive path, walked: every file it names in the warnings and the
+# report is written with backslashes alone.
+status=0
+folder=$command_work/walk-separators
+case_folder "$folder"
+cp -r "$root/tests/cli/sources/data/firmware" "$folder/firmware"
+drive_path=$(cd "$folder" && "$wine" winepath -w firmware 2>/dev/null)
+run_windows "$folder" --font wqy-zenhei.ttc:0 --text-from firmware/lang --text-from "$drive_path/Core" \
+  --report report.txt --name Walk --quiet
+if [ "$(cat "$folder/status")" != 0 ] || grep -q 'firmware[^ ]*/' "$folder/err" "$folder/report.txt" ||
+  ! grep -qF 'firmware\lang\zh_TW.h' "$folder/err" ||
+  ! grep -qF "$drive_path\Core\Src\main.c:3" "$folder/err" ||
+  ! grep -qF "$drive_path\Core\Src\clang_texts.c:3:25" "$folder/report.txt"; then
+  echo "  FAIL: a walk's paths mix separators on Windows"
+  show_side "$folder"
+  sed 's/^/    report: /' "$folder/report.txt" | head -n 12
+  status=1
+fi
+record "paths in warnings and --report use Windows' separator throughout" $status
 
 # ---- Faces by name ---------------------------------------------------------------------------
 # The prefix replaces 宋体 with WenQuanYi Zen Hei, so GDI draws 宋体 from that file; 文泉驿正黑 is

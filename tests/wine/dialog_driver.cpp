@@ -36,6 +36,8 @@ const wchar_t* const kExportedCaption = L"成功导出!";
 const wchar_t* const kOpenFailedText = L"找开文件失败";
 const wchar_t* const kFailedCaption = L"failed";
 const wchar_t* const kNothingSelectedText = L"没有可导出的字符!";
+const wchar_t* const kLeftOutCaption = L"部分字符未导出";
+const wchar_t* const kLeftOutText = L"以下字符不在GB2312字符集中, 未导出: 镕";
 const wchar_t* const kGlyphTooWideText = L"字符宽度超过255像素, 无法导出!";
 
 // The face the tests choose (Wine maps it to WenQuanYi Zen Hei) and the size giving 16 px.
@@ -412,6 +414,24 @@ void CustomExports() {
   ExpectNoMessage("cancelled custom dialogs");
   Check(ReadFile(file) == before, "cancelled dialogs write nothing");
   Check(GeneratedFiles().size() == 1, "only the custom exports' file is there");
+
+  // 6: a character GB2312 lacks: the rest is exported, the success box shows as always, then a
+  // second box names what was left out; alone, it leaves nothing to export and no second box.
+  custom = OpenCustom(main);
+  if (!custom) return;
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"镕温\r\n镕"));
+  Click(custom, IDOK);
+  ExpectMessage(kExportedCaption, kExportedText, "custom export of 镕温");
+  ExpectMessage(kLeftOutCaption, kLeftOutText, "the characters 镕温 left out",
+                L"custom_left_out_message");
+  ExpectNoMessage("custom export of 镕温");
+  CheckRecords(file, fontName, {0xCEC2});
+  custom = OpenCustom(main);
+  if (!custom) return;
+  SendDlgItemMessageW(custom, 1003, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"镕"));
+  Click(custom, IDOK);
+  ExpectMessage(kFailedCaption, kNothingSelectedText, "custom export of 镕 alone");
+  ExpectNoMessage("custom export of 镕 alone");
   CloseMainWithEscape(main);
 }
 

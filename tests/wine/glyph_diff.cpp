@@ -2,9 +2,12 @@
 // for the figures of two renderers that don't agree; with --iou FLOOR, also how far their pixels
 // are apart: the mean over the codes both hold of each glyph's IoU (ink in both ÷ ink in either,
 // 1 for two blank glyphs), the lowest one, and how many widths differ.
+// With --like CODE, prints how many glyphs of one file are CODE's glyph, pixels and width (DEL,
+// which no summary names, left out): the codes drawn with the missing-glyph shape that CODE shows.
 // Exit status: 0 the same glyphs (with --iou: a mean IoU of FLOOR or more), 1 otherwise, 2 a file
 // could not be read.
 // Usage: glyph_diff [--iou FLOOR] <a.c> <b.c>
+//        glyph_diff --like CODE <file.c>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +80,28 @@ double Iou(const Glyph& a, const Glyph& b) {
   return either == 0 ? 1.0 : static_cast<double>(both) / either;
 }
 
+// The codes whose glyph is the given code's, DEL left out.
+int CountLike(const char* code, const char* path) {
+  std::map<std::string, Glyph> glyphs;
+  if (!ReadGlyphs(path, &glyphs)) {
+    std::printf("cannot read the glyphs of %s\n", path);
+    return 2;
+  }
+  const auto shape = glyphs.find(code);
+  if (shape == glyphs.end()) {
+    std::printf("%s holds no code %s\n", path, code);
+    return 2;
+  }
+  int like = 0;
+  for (const auto& [other, glyph] : glyphs) like += other != "007f" && glyph == shape->second;
+  std::printf("%d\n", like);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--like") == 0) return CountLike(argv[2], argv[3]);
   const bool iou = argc == 5 && std::strcmp(argv[1], "--iou") == 0;
   if (argc != 3 && !iou) {
     std::printf("usage: glyph_diff [--iou FLOOR] <a.c> <b.c>\n");

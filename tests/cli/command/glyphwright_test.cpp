@@ -107,7 +107,8 @@ std::vector<std::string> StoredRows(GlyphSurface& surface, unsigned code) {
 
 // Every code of the walked file reaches its own bits, and they are the surface's.
 void ExpectFileMatchesSurface(const fs::path& cFile, const std::string& fontName,
-                              const SurfaceSetup& setup, std::size_t expectedCodes) {
+                              const SurfaceSetup& setup, std::size_t expectedCodes,
+                              unsigned except = 0x10000) {
   ccheck::WalkedFont font;
   std::string error;
   ASSERT_TRUE(ccheck::CompileAndWalk(cFile.string(), fontName, &font, &error)) << error;
@@ -117,6 +118,7 @@ void ExpectFileMatchesSurface(const fs::path& cFile, const std::string& fontName
   EXPECT_EQ(font.glyphs.size(), expectedCodes);
   int mismatches = 0;
   for (const auto& [code, glyph] : font.glyphs) {
+    if (code == except) continue;
     const unsigned width = surface->MeasureText(TextOf(code)).width;
     const bool same = glyph.width == width && glyph.distance == width &&
                       glyph.bytesPerLine == (width + 7) / 8 &&
@@ -139,9 +141,13 @@ TEST_F(GlyphwrightTest, TheTinyFontsBitmapsReachTheFileExactly) {
   EXPECT_EQ(font.yDist, 8u);
   ASSERT_EQ(font.glyphs.size(), 4u);
   for (unsigned code : {0x21u, 0x41u, 0x67u, 0xB0A1u}) {
-    const test::TinyGlyph& expected = test::TinyGlyphs().at(code);
+    test::TinyGlyph expected = test::TinyGlyphs().at(code);
+    // The command's own BDF reader keeps the ink of '!' right of its advance.
+    if (code == 0x21)
+      expected.rows.assign(test::kTinyCellHeight, std::string(test::kTinyExclamReadWidth, 'X'));
     const ccheck::WalkedGlyph& walked = font.glyphs.at(code);
-    EXPECT_EQ(walked.width, static_cast<unsigned>(expected.width)) << std::hex << code;
+    EXPECT_EQ(walked.width, expected.rows[0].size()) << std::hex << code;
+    EXPECT_EQ(walked.distance, static_cast<unsigned>(expected.width)) << std::hex << code;
     std::vector<std::string> rows;
     for (const std::string& row : expected.rows) {
       rows.push_back(row + std::string(walked.bytesPerLine * 8 - row.size(), '_'));
@@ -164,7 +170,9 @@ TEST_F(GlyphwrightTest, AFullExportOfTheTinyFontIsTheSurfacesEverywhere) {
   // that leaves DEL out: no text draws it.
   EXPECT_NE(run.err.find("warning: 7704 code(s) have no glyph in Tiny"), std::string::npos)
       << run.err;
-  ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710);
+  // FreeType clips '!' to its advance, where the command's own BDF reader keeps its ink (above).
+  ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710,
+                           0x21);
 }
 
 // The rows of a code's bitmap strike, read straight from the font file with FreeType.
@@ -632,13 +640,16 @@ TEST_F(GlyphwrightTest, AFontFileWithoutAFamilyNameIsNamedAfterTheFile) {
   EXPECT_TRUE(fs::exists(dir_ / "no_family_16.c")) << testing::PrintToString(FilesInDir());
 }
 
-// The broken BDF font of the surface tests (a default glyph without pixels) exports whole.
-TEST_F(GlyphwrightTest, ABrokenBitmapFontExportsThePixelsItHas) {
+// The broken BDF font of the surface tests (a default glyph without pixels, a box of "4#0") is
+// refused at its first fault by the command's own BDF reader, writing nothing.
+TEST_F(GlyphwrightTest, ABrokenBitmapFontIsRefusedAtItsFirstFault) {
   const std::string font = std::string(GW_TEST_DATA_DIR) + "/broken_bitmap.bdf";
   const Outcome run = Run({"--font", font, "--size", "16", "--name", "Broken", "--quiet"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  ExpectFileMatchesSurface(dir_ / "Broken_16.c", "Broken_16",
-                           SurfaceSetup{font, 0, -16, Hinting::kFont}, 7710);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("broken_bitmap.bdf:13: BBX's width '4#0' is not a number"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(FilesInDir().empty());
 }
 
 }  // namespace

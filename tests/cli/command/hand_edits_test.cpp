@@ -85,6 +85,29 @@ TEST_F(HandEditsTest, AnExportThatWouldLoseAnEditIsRefusedAndTheFileKept) {
   }
 }
 
+// The BDF copy of an export is a file of edits too: written over by --bdf, it keeps its glyphs.
+TEST_F(HandEditsTest, ABdfCopyWrittenOverKeepsItsEdits) {
+  ASSERT_EQ(Export({tiny_}, "A!啊", {"--name", "Copy", "--bdf", "copy.bdf"}).status, 0);
+  const fs::path copy = folder_.path() / "copy.bdf";
+  std::string text = ReadFile(copy);
+  const std::size_t a = text.find("STARTCHAR uni0041");
+  const std::size_t row = text.find("BITMAP\n", a) + 7;
+  text.replace(row, 2, "A0");  // __X__ becomes X_X__
+  WriteFile(copy, text);
+  const CommandOutcome refused =
+      Export({tiny_, copy.string()}, "A!啊", {"--name", "Copy", "--bdf", "copy.bdf"});
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_NE(refused.err.find("'copy.bdf' is the file this export writes"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadFile(copy), text);
+  const CommandOutcome kept =
+      Export({copy.string(), tiny_}, "A!啊", {"--name", "Copy", "--bdf", "copy.bdf"});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(ReadFile(folder_.path() / "Copy_8.c").find(kEditedRowOfA), std::string::npos);
+  EXPECT_NE(kept.err.find("copy.bdf: 1 of its glyph(s) in this export differ"), std::string::npos)
+      << kept.err;
+}
+
 // The file first: its edit stays, the summary and the report name it, the sheet underlines it, and
 // the characters the face adds join the file.
 TEST_F(HandEditsTest, TheFileFirstKeepsItsEditAndSaysWhichGlyphsAreEdits) {

@@ -140,7 +140,9 @@ TEST_F(FontStackTest, AFontThatDrawsNothingLeavesTheCellAlone) {
 }
 
 TEST_F(FontStackTest, HandFixedBitmapGlyphsInFrontAndCodesNoFontHas) {
-  const std::string tiny = WriteTinyBdf();
+  // Hand-fixed BDF glyphs join a stack whose cell is their own: the font is drawn in the face's.
+  const Metrics mono = WindowsMetrics(kMono, 8);
+  const std::string tiny = WriteTinyBdf(mono.ascent, mono.descent);
   const CommandOutcome run =
       RunGlyphwright(folder_.path(), {"--font", tiny, "--font", kMono, "--size", "8", "--text",
                                       "AB啊中", "--name", "Fixed", "--hinting", "font"});
@@ -156,7 +158,6 @@ TEST_F(FontStackTest, HandFixedBitmapGlyphsInFrontAndCodesNoFontHas) {
             std::string::npos)
       << run.err;
   const ccheck::WalkedFont font = Walk(folder_.path() / "Fixed_8.c", "Fixed_8");
-  const Metrics mono = WindowsMetrics(kMono, 8);
   const int ascent = std::max(kTinyAscent, mono.ascent);
   // 'A' is the tiny font's own, moved down to the shared baseline.
   const TinyGlyph& a = TinyGlyphs().at('A');

@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -157,7 +158,9 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 const char* const kDejaVuSerifItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
 
 // FreeType's own monochrome bitmap of a whole glyph, loaded and rendered in one call: what the
-// surface must show of the glyph wherever the engine can read its cell.
+// surface must show of the glyph wherever the engine can read its cell. The font's own hinting is
+// rendered as GDI renders it instead: the outline over its whole pixels, cut to the font's ascent
+// and descent.
 class WholeGlyphs {
  public:
   WholeGlyphs(const std::string& file, int ppem, Hinting hinting) {
@@ -168,6 +171,7 @@ class WholeGlyphs {
     FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
     EXPECT_EQ(FT_Set_Pixel_Sizes(face_, 0, ppem), 0);
     flags_ = FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO;
+    if (hinting == Hinting::kFont) flags_ = FT_LOAD_TARGET_MONO;
     if (hinting == Hinting::kAuto) flags_ |= FT_LOAD_FORCE_AUTOHINT;
     if (hinting == Hinting::kNone) flags_ |= FT_LOAD_NO_HINTING;
   }
@@ -176,12 +180,13 @@ class WholeGlyphs {
     if (library_) FT_Done_FreeType(library_);
   }
 
-  // The cell pixels (x, y) the glyph inks, its baseline at row `ascent`.
-  std::set<std::pair<int, int>> Ink(unsigned code, int ascent) {
+  // The cell pixels (x, y) the glyph inks, its baseline at row `ascent` of `cellHeight`.
+  std::set<std::pair<int, int>> Ink(unsigned code, int ascent, int cellHeight) {
     std::set<std::pair<int, int>> ink;
     const char32_t codePoint = decoder_.CodePoint(TextOf(code));
     const FT_UInt index = codePoint ? FT_Get_Char_Index(face_, codePoint) : 0;
     if (!face_ || FT_Load_Glyph(face_, index, flags_) != 0) return ink;
+    if (!(flags_ & FT_LOAD_RENDER) && !RenderInGdiBox(ascent, cellHeight)) return ink;
     const FT_Bitmap& bitmap = face_->glyph->bitmap;
     EXPECT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
     for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -197,9 +202,36 @@ class WholeGlyphs {
   }
 
  private:
+  // Renders the loaded outline into the slot's bitmap, over the outline's whole pixels cut to the
+  // cell's rows; false when no pixel of it lies there.
+  bool RenderInGdiBox(int ascent, int cellHeight) {
+    FT_GlyphSlot slot = face_->glyph;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long left = box.xMin >> 6, right = (box.xMax + 63) >> 6;
+    const long top = std::min<long>((box.yMax + 63) >> 6, ascent);
+    const long bottom = std::max<long>(box.yMin >> 6, ascent - cellHeight);
+    if (right <= left || top <= bottom) return false;
+    FT_Bitmap bitmap{};
+    bitmap.width = static_cast<unsigned>(right - left);
+    bitmap.rows = static_cast<unsigned>(top - bottom);
+    bitmap.pitch = static_cast<int>((bitmap.width + 7) / 8);
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    bitmap.num_grays = 2;
+    bits_.assign(static_cast<std::size_t>(bitmap.pitch) * bitmap.rows, 0);
+    bitmap.buffer = bits_.data();
+    FT_Outline_Translate(&slot->outline, -left * 64, -bottom * 64);
+    EXPECT_EQ(FT_Outline_Get_Bitmap(library_, &slot->outline, &bitmap), 0);
+    slot->bitmap = bitmap;
+    slot->bitmap_left = static_cast<int>(left);
+    slot->bitmap_top = static_cast<int>(top);
+    return true;
+  }
+
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   FT_Int32 flags_ = 0;
+  std::vector<unsigned char> bits_;
   GbkDecoder decoder_;
 };
 
@@ -239,7 +271,8 @@ TEST(FreeTypeSurfaceTest, TheReadablePartOfACellIsFreeTypesWholeGlyphBitmap) {
       ASSERT_TRUE(surface) << error;
       WholeGlyphs whole(c.file, c.pixels, hinting);
       for (const unsigned code : c.codes) {
-        const std::set<std::pair<int, int>> expected = whole.Ink(code, surface->ascent());
+        const std::set<std::pair<int, int>> expected =
+            whole.Ink(code, surface->ascent(), surface->cellHeight());
         surface->DrawText(TextOf(code));
         const TextExtent extent = surface->MeasureText(TextOf(code));
         const int width = std::min(extent.width, 256), height = std::min(extent.height, 256);
@@ -264,6 +297,39 @@ TEST(FreeTypeSurfaceTest, TheReadablePartOfACellIsFreeTypesWholeGlyphBitmap) {
   if (compared == 0) GTEST_SKIP() << "neither DejaVu nor WenQuanYi Zen Hei is installed";
 }
 
+// With the font's own hinting a glyph is drawn black and white, but its advance is the one GDI
+// measures: from a load for gray rendering, where the interpreter leaves horizontal positions
+// alone. DejaVu Sans's instructions move some advances a pixel at 12 and 16 px ('I', 'W', 's').
+TEST(FreeTypeSurfaceTest, TheFontsOwnHintingMeasuresAdvancesAsGdiDoes) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << kDejaVuSans << " is not installed";
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &face), 0);
+  int movedByMonoHinting = 0;
+  for (const int pixels : {12, 16}) {
+    std::string error;
+    auto surface =
+        FreeTypeSurface::Open(SurfaceSetup{kDejaVuSans, 0, -pixels, Hinting::kFont}, &error);
+    ASSERT_TRUE(surface) << error;
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, pixels), 0);
+    for (unsigned code = 0x21; code < 0x7F; ++code) {
+      const FT_UInt glyph = FT_Get_Char_Index(face, code);
+      ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT), 0);
+      const long gray = (face->glyph->advance.x + 32) >> 6;
+      ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO), 0);
+      movedByMonoHinting += ((face->glyph->advance.x + 32) >> 6) != gray;
+      surface->DrawText(TextOf(code));
+      EXPECT_EQ(surface->MeasureText(TextOf(code)).width, gray)
+          << pixels << " px, " << static_cast<char>(code);
+    }
+  }
+  // Otherwise the comparison above could not tell the two advances apart.
+  EXPECT_GT(movedByMonoHinting, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
 // A size whose cells are tens of thousands of pixels, like a font whose advances or ascent are
 // absurd: drawing and measuring stay small and quick, under a memory cap that a whole drawn
 // cell (a gigabyte and more) would break.
@@ -280,7 +346,8 @@ TEST(FreeTypeSurfaceDeathTest, AGlyphFarLargerThanTheEngineReadsIsNotDrawnWhole)
     const rlimit cap{rlim_t{512} << 20, rlim_t{512} << 20};
     if (kCapped && setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(3);
     std::string error;
-    auto surface = FreeTypeSurface::Open(SurfaceSetup{kDejaVuSans, 0, -30000, Hinting::kFont}, &error);
+    auto surface =
+        FreeTypeSurface::Open(SurfaceSetup{kDejaVuSans, 0, -30000, Hinting::kFont}, &error);
     if (!surface || surface->cellHeight() < 30000) std::_Exit(4);
     std::vector<std::uint8_t> row(255);
     for (const unsigned code : {0x57u, 0x40u, 0xB0A1u}) {
@@ -306,7 +373,8 @@ TEST(FreeTypeSurfaceTest, ABrokenBitmapFontDrawsOnlyThePixelsItHas) {
     // 中 and 啊 keep their bitmaps.
     for (unsigned code : {0xD6D0u, 0xB0A1u}) {
       int ink = 0;
-      for (const std::string& row : DrawnRows(*surface, code)) ink += std::count(row.begin(), row.end(), 'X');
+      for (const std::string& row : DrawnRows(*surface, code))
+        ink += std::count(row.begin(), row.end(), 'X');
       EXPECT_GT(ink, 0) << std::hex << code;
     }
   }
@@ -335,21 +403,21 @@ TEST(GbkTest, OnlyWellFormedUtf8IsConverted) {
     std::size_t badOffset;
   } cases[] = {
       {"", true, 0},
-      {"\x7F\xC2\x80\xDF\xBF", true, 0},              // U+007F, U+0080, U+07FF
+      {"\x7F\xC2\x80\xDF\xBF", true, 0},                  // U+007F, U+0080, U+07FF
       {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", true, 0},  // U+0800, U+D7FF, U+E000
-      {"\xEF\xBF\xBF\xF0\x90\x80\x80", true, 0},        // U+FFFF, U+10000
-      {"\xF4\x8F\xBF\xBF", true, 0},                     // U+10FFFF
-      {"A\xF4\x90\x80\x80", false, 1},                   // U+110000
+      {"\xEF\xBF\xBF\xF0\x90\x80\x80", true, 0},          // U+FFFF, U+10000
+      {"\xF4\x8F\xBF\xBF", true, 0},                      // U+10FFFF
+      {"A\xF4\x90\x80\x80", false, 1},                    // U+110000
       {"AB\xF4\x9F\x98\x80", false, 2},
       {"\xF5\x80\x80\x80", false, 0},
-      {"A\xED\xA0\x80", false, 1},                        // U+D800
-      {"\xED\xBF\xBF", false, 0},                         // U+DFFF
-      {"A\xE0\x80\xAF", false, 1},                        // '/' in three bytes
+      {"A\xED\xA0\x80", false, 1},  // U+D800
+      {"\xED\xBF\xBF", false, 0},   // U+DFFF
+      {"A\xE0\x80\xAF", false, 1},  // '/' in three bytes
       {"\xE0\x9F\xBF", false, 0},
       {"\xC0\xAF", false, 0},
       {"\xC1\xBF", false, 0},
       {"\xF0\x8F\xBF\xBF", false, 0},
-      {"\xE5\x95\x8A\xE4\xB8", false, 3},               // 啊 and a cut 中
+      {"\xE5\x95\x8A\xE4\xB8", false, 3},  // 啊 and a cut 中
       {"\xE4\xB8\x41", false, 0},
       {"a\x80", false, 1},
       {"\xFF", false, 0},
@@ -370,10 +438,9 @@ TEST(GbkTest, CodePage936CharactersAreOneOrTwoBytes) {
     std::string gbk;
     std::size_t length;
   } cases[] = {
-      {"", 0},           {"A\xB0\xA1", 1},   {"\xB0\xA1", 2},  {"\x81\x40", 2},
-      {"\xFE\xFE", 2},   {"\x81\x7E", 2},    {"\x81\x80", 2},  {"\x81\x7F", 1},
-      {"\x81\xFF", 1},   {"\x81\x39", 1},    {"\x81", 1},       {"\x80\xD6\xD0", 1},
-      {"\xFF\xA1", 1},
+      {"", 0},         {"A\xB0\xA1", 1},    {"\xB0\xA1", 2}, {"\x81\x40", 2}, {"\xFE\xFE", 2},
+      {"\x81\x7E", 2}, {"\x81\x80", 2},     {"\x81\x7F", 1}, {"\x81\xFF", 1}, {"\x81\x39", 1},
+      {"\x81", 1},     {"\x80\xD6\xD0", 1}, {"\xFF\xA1", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GbkCharacterLength(c.gbk), c.length) << testing::PrintToString(c.gbk);

@@ -200,10 +200,10 @@ TEST_F(GeneratedFileFontTest, ABrokenChainOrACutRecordIsRefusedWithItsLine) {
   const int cutRecord = LineOf(good, "GUI_FLASH  const unsigned char");
 
   for (const auto& [content, expected] : std::vector<std::pair<std::string, std::string>>{
-           {unlinked, "line " + std::to_string(linkingRecord) +
+           {unlinked, "Broken_8.c:" + std::to_string(linkingRecord) +
                           ": the range chain links to "
                           "GUI_FontHZTiny_8_Prop0068"},
-           {cut, "line " + std::to_string(cutRecord) +
+           {cut, "Broken_8.c:" + std::to_string(cutRecord) +
                      ": the definition that starts here is "
                      "cut short"}}) {
     WriteFile(broken, content);

@@ -98,7 +98,7 @@ TEST(HintingOptionsTest, WrongFormsAreRefusedWithTheirReason) {
 
 TEST(HintingOptionsTest, TheUsageNamesEveryNewForm) {
   const std::string usage = UsageText();
-  for (const char* form : {"--hinting light|font|auto|none|pixel-fit", "pixel-fit: strokes placed",
+  for (const char* form : {"--hinting MODE      light (default)", "pixel-fit: strokes placed",
                            "--strikes use|ignore", "--compare-hinting"}) {
     EXPECT_NE(usage.find(form), std::string::npos) << form;
   }
@@ -258,7 +258,12 @@ TEST(StrikesOptionTest, IgnoringStrikesDrawsUMingFromItsOutlines) {
 TEST(StrikesOptionTest, IgnoringStrikesReachesEveryFontOfAStack) {
   ASSERT_TRUE(fs::exists(kUMing)) << "scripts/setup.sh installs fonts-arphic-uming";
   test::ScratchFolder scratch;
-  const std::string tiny = test::WriteTinyBdf();
+  // A BDF font joins a stack only in its own cell: the tiny font is given UMing's.
+  std::string error;
+  const auto uming =
+      FreeTypeSurface::Open(SurfaceSetup{kUMing, 0, -16, Hinting::kLight, false}, &error);
+  ASSERT_TRUE(uming) << error;
+  const std::string tiny = test::WriteTinyBdf(uming->Ascent(), uming->Descent());
   const test::CommandOutcome run = test::RunGlyphwright(
       scratch.path(), {"--font", tiny, "--face", "AR PL UMing CN", "--size", "16", "--text",
                        "A温度", "--name", "Stack", "--strikes", "ignore"});

@@ -117,7 +117,11 @@ class PreviewTest : public ::testing::Test {
 };
 
 TEST_F(PreviewTest, TheCommandDrawsEachLineThroughTheFileAtEveryScale) {
-  const Cell A = TinyCell(0x41), g = TinyCell(0x67), ah = TinyCell(0xB0A1), bang = TinyCell(0x21);
+  const Cell A = TinyCell(0x41), g = TinyCell(0x67), ah = TinyCell(0xB0A1);
+  // The command's own BDF reader keeps the ink of '!' right of its advance.
+  const Cell bang = {
+      std::vector<std::string>(test::kTinyCellHeight, std::string(test::kTinyExclamReadWidth, 'X')),
+      test::TinyGlyphs().at(0x21).width};
   // B is not exported, 😀 has no GBK code; both are boxes and named once, in order.
   const std::vector<std::vector<Cell>> lines = {{A, g, ah, bang}, {}, {g, kBox, kBox, A, ah, kBox}};
   const struct {
@@ -303,12 +307,12 @@ TEST_F(PreviewTest, ABrokenFileIsAnErrorNotACrash) {
        "needs entries 7..7 of GUI_FontHZTiny_8_CharInfo, which has 3"},
       {"{ 11, 11, 2,", "{ 11, 11, 3,", "reads 23 bytes of acFontHZTiny_8_b0a1, which holds 16"},
       {"      0xb0a1,\n      0xb0a1,", "      0xb0a1,\n      0xb0a0,", "runs backwards"},
-      {"X_X", "X@X", "cannot read the value '_X@X____'"},
+      {"X_X", "X@X", "holds '_X@X____,', where each value must be eight X or _"},
       {"GUI_FontHZ_Tiny_8 = {", "GUI_FontHZ_Other = {", "it has no descriptor GUI_FontHZ_Tiny_8"},
       {"GUI_FONTTYPE_PROP_SJIS", "GUI_FONTTYPE_PROP", "must be of type GUI_FONTTYPE_PROP_SJIS"},
       {"&GUI_FontHZTiny_8_Prop0041\n};", "&GUI_FontHZTiny_8_Prop0041\n};\n/* unended",
        "a comment that does not end"},
-      {"extern", "\xB0\xA1 extern", "line 17: byte 0xb0 outside a comment"},
+      {"extern", "\xB0\xA1 extern", "Tiny_8.c:17: byte 0xb0 outside a comment"},
   };
   std::vector<std::string> missing;
   std::string error;
