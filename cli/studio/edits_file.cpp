@@ -25,7 +25,7 @@ class EditsSurface final : public GlyphSurface {
   void DrawText(std::string_view gbkText) override { drawn_ = Find(gbkText); }
   TextExtent MeasureText(std::string_view gbkText) override {
     const EditedGlyph* glyph = Find(gbkText);
-    return {glyph ? glyph->width : 0, cellHeight_};
+    return {glyph ? glyph->width : 0, cellHeight_, true, glyph ? glyph->advance : -1};
   }
   bool IsInk(int x, int y) override {
     if (!drawn_ || x < 0 || y < 0 || y >= static_cast<int>(drawn_->rows.size())) return false;
@@ -96,6 +96,9 @@ std::string GlyphFault(const EditedGlyph& glyph, int cellHeight) {
   if (glyph.width < 0 || glyph.width > kMaxGlyphWidth)
     return "the width must be 0 to " + std::to_string(kMaxGlyphWidth) +
            " pixels: the target keeps it in a byte";
+  if (glyph.advance < -1 || glyph.advance > kMaxGlyphWidth)
+    return "the advance must be 0 to " + std::to_string(kMaxGlyphWidth) +
+           " pixels: the target keeps it in a byte";
   if (static_cast<int>(glyph.rows.size()) != cellHeight)
     return "the glyph needs " + std::to_string(cellHeight) + " rows, the cell's height; it has " +
            std::to_string(glyph.rows.size());
@@ -122,7 +125,8 @@ bool ReadEditsText(const std::string& text, const std::string& shownAs, GlyphEdi
   edits->clear();
   for (const unsigned code : font.Codes()) {
     const DriverGlyph& glyph = *font.Find(code);
-    EditedGlyph edited{static_cast<int>(glyph.xSize), {}};
+    EditedGlyph edited{static_cast<int>(glyph.xSize), {},
+                       glyph.xDist == glyph.xSize ? -1 : static_cast<int>(glyph.xDist)};
     for (unsigned y = 0; y < font.ySize(); ++y) {
       std::string row;
       for (unsigned x = 0; x < glyph.xSize; ++x) row += glyph.Ink(x, y) ? 'X' : '_';

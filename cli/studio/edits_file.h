@@ -9,18 +9,20 @@
 namespace gw::cli {
 
 // One glyph as the user drew it: `rows` hold `width` characters each, 'X' for ink and '_' for
-// paper, one row per row of the cell. The target advances the pen by the width.
+// paper, one row per row of the cell. The target moves the pen by the advance after it.
 struct EditedGlyph {
   int width = 0;
   std::vector<std::string> rows;
+  int advance = -1;  // -1: as far as the glyph is wide
   bool operator==(const EditedGlyph&) const = default;
+  int Advance() const { return advance < 0 ? width : advance; }
 };
 
 // By code: 0x00XX for single-byte codes, lead * 256 + trail for the others.
 using GlyphEdits = std::map<unsigned, EditedGlyph>;
 
 // Why the glyph can't be saved for a cell of `cellHeight` rows, or empty when it can: the target
-// keeps widths in a byte, every row must have the width and hold only 'X' and '_'.
+// keeps widths and advances in a byte, every row must have the width and hold only 'X' and '_'.
 std::string GlyphFault(const EditedGlyph& glyph, int cellHeight);
 
 // The glyphs of an edits file and its cell height; false with the reason when it is not a file the

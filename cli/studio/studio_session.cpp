@@ -244,8 +244,11 @@ Reply StudioSession::PutGlyph(unsigned code, const Json& body, const std::string
   EditedGlyph glyph;
   glyph.width = static_cast<int>(std::clamp<std::int64_t>(width->get<std::int64_t>(), -1, 1000));
   if (const auto advance = body.find("advance"); advance != body.end()) {
-    if (!advance->is_number_integer() || advance->get<std::int64_t>() != glyph.width)
-      return Refusal(400, "\"advance\" must equal \"width\": the target advances by the width");
+    if (!advance->is_number_integer() || advance->get<std::int64_t>() < 0 ||
+        advance->get<std::int64_t>() > 255)
+      return Refusal(400, "\"advance\" must be a whole number of pixels from 0 to 255");
+    glyph.advance = static_cast<int>(advance->get<std::int64_t>());
+    if (glyph.advance == glyph.width) glyph.advance = -1;
   }
   for (const Json& row : *rows) {
     if (!row.is_string()) return Refusal(400, "\"rows\" must be an array of strings");
@@ -297,6 +300,7 @@ Reply StudioSession::Modes(unsigned code) {
     Json drawn = {{"mode", HintingModeName(hinting)},
                   {"current", hinting == asked},
                   {"width", glyph->xSize},
+                  {"advance", glyph->xDist},
                   {"rows", Json::array()}};
     // Fitted to the export's cell from the top, should another mode's cell differ.
     for (int y = 0; y < rows; ++y) {

@@ -180,6 +180,17 @@ def scenario(driver, studio, glyphwright, folder):
         WebDriverWait(driver, 10).until(
             lambda d: d.find_element(By.TAG_NAME, 'body').get_attribute('data-changes') == str(changes))
         version = wait_saved(driver, version)
+    # 度 moves the pen two columns further: the glyphs after it move.
+    driver.find_element(By.CSS_SELECTOR, '#glyph-grid .tile[data-code="b6c8"]').click()
+    WebDriverWait(driver, 10).until(
+        lambda d: d.find_element(By.ID, 'editor-title').get_attribute('data-code') == 'b6c8')
+    advance = driver.find_element(By.ID, 'advance')
+    driver.execute_script('arguments[0].value = Number(arguments[0].value) + 2; '
+                          'arguments[0].dispatchEvent(new Event("change"));', advance)
+    changes += 1
+    WebDriverWait(driver, 10).until(
+        lambda d: d.find_element(By.TAG_NAME, 'body').get_attribute('data-changes') == str(changes))
+    version = wait_saved(driver, version)
     with open(os.path.join(folder, 'SimSun_12_edits.c'), encoding='utf-8') as edits:
         edits_text = edits.read()
     flipped = True

@@ -118,13 +118,22 @@ def edit_and_export(studio, command, folder):
                                headers={'If-Match': f'"{version}"'})
     check('a save with the version read: 200 and a new version',
           code == 200 and answer.get('version') not in (None, version), answer)
+    version = answer['version']
+    code, answer = studio.json('PUT', '/api/glyphs/b6c8',
+                               {'width': glyph['width'], 'advance': glyph['width'] + 3, 'rows': rows},
+                               headers={'If-Match': f'"{version}"'})
+    saved = next(g for g in studio.json('GET', '/api/glyphs')[1]['glyphs'] if g['code'] == 'b6c8')
+    check('an advance apart from the width is saved and drawn with',
+          code == 200 and saved['advance'] == glyph['width'] + 3 and saved['width'] == glyph['width'],
+          (code, answer, saved['advance']))
+    version = answer.get('version', version)
     edits = os.path.join(folder, 'WenQuanYi_Zen_Hei_12_edits.c')
     with open(edits, 'rb') as saved:
         saved_bytes = saved.read()
     check('the edits file holds the glyph', glyph_rows(saved_bytes.decode('utf-8'), 'b6c8')[0]
           .startswith('X' * glyph['width']))
     code, answer = studio.json('PUT', '/api/glyphs/b6c8', {'width': glyph['width'], 'rows': glyph['rows']},
-                               headers={'If-Match': f'"{version}"'})
+                               headers={'If-Match': f'"{glyphs["version"]}"'})
     with open(edits, 'rb') as saved:
         kept = saved.read() == saved_bytes
     check('a stale save (another tab\'s version) is refused with 409 and changes nothing',

@@ -18,6 +18,7 @@ TEST(EditsFileTest, WrittenAndReadBackGlyphForGlyph) {
   const std::vector<GlyphEdits> cases = {
       // ASCII and GB2312 codes, a glyph of width 0, one wider than a byte of pixels.
       {{0x41, Glyph(3, {"X_X", "_X_", "XXX"})},
+       {0x42, {2, {"XX", "X_", "XX"}, 5}},  // an advance past the width, as hand spacing has
        {0x20, Glyph(0, {"", "", ""})},
        {0xB6C8, Glyph(11, {"XXXXXXXXXXX", "X_________X", "_XXXXXXXXX_"})}},
       // A code GBK has and GB2312 lacks (镕, 0xE946) makes the file a GBK one.
@@ -46,6 +47,7 @@ TEST(EditsFileTest, RefusesWhatIsNoGlyphOfTheCell) {
       {Glyph(2, {"XX", "X"}), "row 2 has 1 pixels"},
       {Glyph(2, {"XX", "X0"}), "other characters"},
       {Glyph(-1, {"", ""}), "width"},
+      {{2, {"XX", "XX"}, 256}, "advance"},
   };
   for (const Row& row : rows) {
     const std::string fault = GlyphFault(row.glyph, 2);

@@ -29,7 +29,7 @@ export const exportFiles = () => call('POST', '/api/export');
 
 // Saves a glyph into the edits file; `version` is the edits file's version the page last read.
 export const putGlyph = (code, glyph, version) =>
-  call('PUT', `/api/glyphs/${code}`, { width: glyph.width, advance: glyph.width, rows: glyph.rows },
+  call('PUT', `/api/glyphs/${code}`, { width: glyph.width, advance: glyph.advance ?? glyph.width, rows: glyph.rows },
        { 'If-Match': `"${version}"` });
 
 // Takes the glyph out of the edits file: the fonts draw it again.

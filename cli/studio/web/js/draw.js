@@ -1,5 +1,5 @@
 // Text drawn as the target's driver draws it, and as --preview-text draws it: the pen starts at
-// the margin and moves by each glyph's advance, lines lie the font's line distance apart, and a
+// the margin and moves by each glyph's advance (its table entry's XDist), lines lie the font's line distance apart, and a
 // code the file lacks is a box half the cell wide (3 at least), outlined and crossed, then one
 // column of space. Everything is in the target's pixels; enlarging is the canvas's CSS size.
 
@@ -29,7 +29,7 @@ export function layOut(lines, font, wrap = 0) {
       const parts = item.codes.length ? item.codes : [null];
       for (const code of parts) {
         const glyph = code === null ? null : font.glyphs.get(code);
-        const advance = glyph ? glyph.width : box + 1;
+        const advance = glyph ? glyph.advance ?? glyph.width : box + 1;
         if (wrap && pen > MARGIN && pen + (glyph ? glyph.width : box) > wrap - MARGIN) newRow();
         const top = MARGIN + row * font.lineDistance;
         placed.push({ x: pen, y: top, code, glyph, char: item.char });

@@ -1,6 +1,6 @@
 // The pixel editor: one glyph enlarged on a grid; a click toggles a pixel and a drag paints with
-// the first pixel's new colour; the advance grows or shrinks the glyph on the right; undo and
-// redo; the hinting modes side by side, any of them a starting point; and the way back to the
+// the first pixel's new colour; the width grows or shrinks the glyph on the right, and the advance
+// says how far the pen moves past it; undo and redo; the hinting modes side by side, any of them a starting point; and the way back to the
 // face. Every change goes to the page's model at once (the strings redraw) and is saved after a
 // short pause.
 import { drawGlyph, PANELS } from './draw.js';
@@ -23,7 +23,8 @@ export class Editor {
     elements.redo.addEventListener('click', () => this.step(this.redo, this.undo));
     elements.narrower.addEventListener('click', () => this.setWidth(this.glyph().width - 1));
     elements.wider.addEventListener('click', () => this.setWidth(this.glyph().width + 1));
-    elements.advance.addEventListener('change', () => this.setWidth(Number(elements.advance.value)));
+    elements.width.addEventListener('change', () => this.setWidth(Number(elements.width.value)));
+    elements.advance.addEventListener('change', () => this.setAdvance(Number(elements.advance.value)));
     elements.revert.addEventListener('click', () => this.code && this.model.revert(this.code));
     window.addEventListener('keydown', (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.target.tagName === 'INPUT') return;
@@ -54,7 +55,8 @@ export class Editor {
     this.el.title.textContent = `${glyph.char} ${glyph.code}`;
     this.el.title.dataset.code = glyph.code;
     this.el.origin.textContent = this.model.originText(glyph.origin);
-    this.el.advance.value = glyph.width;
+    this.el.width.value = glyph.width;
+    this.el.advance.value = glyph.advance ?? glyph.width;
     this.el.undo.disabled = this.undo.length === 0;
     this.el.redo.disabled = this.redo.length === 0;
     this.el.revert.disabled = glyph.origin.kind !== 'edits';
@@ -80,7 +82,7 @@ export class Editor {
   // Records the change for undo, then hands it to the page.
   apply(next) {
     const before = this.glyph();
-    this.undo.push({ width: before.width, rows: before.rows });
+    this.undo.push({ width: before.width, advance: before.advance, rows: before.rows });
     this.redo = [];
     this.model.change(this.code, next);
     this.show();
@@ -89,7 +91,7 @@ export class Editor {
   step(from, to) {
     if (!this.code || from.length === 0) return;
     const current = this.glyph();
-    to.push({ width: current.width, rows: current.rows });
+    to.push({ width: current.width, advance: current.advance, rows: current.rows });
     this.model.change(this.code, from.pop());
     this.show();
   }
@@ -107,7 +109,7 @@ export class Editor {
     if ((glyph.rows[y][x] === 'X') === ink) return false;
     const rows = glyph.rows.slice();
     rows[y] = rows[y].slice(0, x) + (ink ? 'X' : '_') + rows[y].slice(x + 1);
-    this.apply({ width: glyph.width, rows });
+    this.apply({ width: glyph.width, advance: glyph.advance, rows });
     return true;
   }
 
@@ -131,7 +133,16 @@ export class Editor {
     const glyph = this.code && this.glyph();
     if (!glyph || !Number.isInteger(width) || width < 0 || width > 255 || width === glyph.width) return;
     const rows = glyph.rows.map((row) => (row + '_'.repeat(width)).slice(0, width));
-    this.apply({ width, rows });
+    // An advance that followed the width goes on following it.
+    const advance = (glyph.advance ?? glyph.width) === glyph.width ? width : glyph.advance;
+    this.apply({ width, advance, rows });
+  }
+
+  setAdvance(advance) {
+    const glyph = this.code && this.glyph();
+    if (!glyph || !Number.isInteger(advance) || advance < 0 || advance > 255) return;
+    if (advance === (glyph.advance ?? glyph.width)) return;
+    this.apply({ width: glyph.width, advance, rows: glyph.rows });
   }
 
   async loadModes() {
@@ -157,7 +168,7 @@ export class Editor {
       const take = document.createElement('button');
       take.type = 'button';
       take.textContent = 'Start from this';
-      take.addEventListener('click', () => this.apply({ width: drawn.width, rows: drawn.rows }));
+      take.addEventListener('click', () => this.apply({ width: drawn.width, advance: drawn.advance, rows: drawn.rows }));
       figure.append(canvas, caption, take);
       this.el.modes.append(figure);
     }

@@ -35,7 +35,7 @@ const settings = new SettingsPanel((changes) => changeSettings(changes));
 const editor = new Editor(
   {
     grid: $('pixel-grid'), title: $('editor-title'), origin: $('editor-origin'), undo: $('undo'),
-    redo: $('redo'), narrower: $('narrower'), wider: $('wider'), advance: $('advance'),
+    redo: $('redo'), narrower: $('narrower'), wider: $('wider'), width: $('width'), advance: $('advance'),
     revert: $('revert'), modes: $('modes'),
   },
   {
@@ -106,7 +106,7 @@ async function changeSettings(changes) {
 function changeGlyph(code, next) {
   document.body.dataset.changes = Number(document.body.dataset.changes || 0) + 1;
   const glyph = font.glyphs.get(code);
-  font.glyphs.set(code, { ...glyph, width: next.width, advance: next.width, rows: next.rows });
+  font.glyphs.set(code, { ...glyph, width: next.width, advance: next.advance ?? next.width, rows: next.rows });
   strings.redrawFor(code);
   grid.update(font.glyphs.get(code));
   clearTimeout(pending.get(code));
