@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "console.h"
+#include "studio.h"
 
 namespace {
 
@@ -36,5 +37,6 @@ int wmain(int argc, wchar_t** argv) {
     pointers.push_back(arguments[i].c_str());
   }
   pointers.push_back(nullptr);
+  if (argc > 1 && arguments[1] == "studio") return gw::cli::RunStudio(argc, pointers.data());
   return gw::cli::RunCommandLine(argc, pointers.data());
 }

@@ -59,27 +59,44 @@ done
 for font in /usr/share/fonts/X11/misc/6x13.pcf.gz /usr/share/fonts/X11/misc/5x7.pcf.gz; do
   [ -f "$font" ] && gzip -dc "$font" | head -c 16384 >"$seeds/font/debian-cut-$(basename "$font" .gz)"
 done
+# The studio's requests: a flags byte (1 token, 2 the right Host, 8 the current version as
+# If-Match; the method in bits 4-6: GET 0x00, PUT 0x10, POST 0x20, DELETE 0x30), the target, a
+# line break, the body.
+mkdir -p "$seeds/studio"
+printf '\x03/api/glyphs\n' >"$seeds/studio/glyphs"
+printf '\x03/api/strings\n' >"$seeds/studio/strings"
+printf '\x03/api/settings\n' >"$seeds/studio/settings"
+printf '\x13/api/settings\n{"size": 12, "hinting": "none", "ascii": true, "sources": [true]}' >"$seeds/studio/put-settings"
+printf '\x1b/api/glyphs/cec2\n{"width": 3, "rows": ["XXX","X_X","XXX","___","X__","__X"]}' >"$seeds/studio/put-glyph"
+printf '\x3b/api/glyphs/cec2\n' >"$seeds/studio/revert"
+printf '\x03/api/glyphs/b6c8/modes\n' >"$seeds/studio/modes"
+printf '\x23/api/export\n' >"$seeds/studio/export"
+printf '\x03/?token=5f0c1d2e3a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9012345678\n' >"$seeds/studio/first-load"
+printf '\x01/../etc/passwd\n' >"$seeds/studio/foreign"
 export GW_FUZZ_SEEDS=$seeds
 
 targets=(typed_text_fuzzer font_name_fuzzer font_file_fuzzer command_text_fuzzer
          source_text_fuzzer font_stack_fuzzer preview_budget_fuzzer edited_font_fuzzer
-         pixel_fit_fuzzer)
+         pixel_fit_fuzzer studio_request_fuzzer)
 declare -A maxLen=([typed_text_fuzzer]=4096 [font_name_fuzzer]=256 [font_file_fuzzer]=65536
                    [command_text_fuzzer]=4096 [source_text_fuzzer]=16384 [font_stack_fuzzer]=65536
-                   [preview_budget_fuzzer]=16384 [edited_font_fuzzer]=64 [pixel_fit_fuzzer]=4096)
+                   [preview_budget_fuzzer]=16384 [edited_font_fuzzer]=64 [pixel_fit_fuzzer]=4096
+                   [studio_request_fuzzer]=4096)
 # The cheap targets reach their plateau sooner, so the default run stays near three minutes.
 declare -A defaultSeconds=([typed_text_fuzzer]=15 [font_name_fuzzer]=8 [font_file_fuzzer]=20
                            [command_text_fuzzer]=8 [source_text_fuzzer]=15 [font_stack_fuzzer]=20
-                           [preview_budget_fuzzer]=15 [edited_font_fuzzer]=25 [pixel_fit_fuzzer]=10)
+                           [preview_budget_fuzzer]=15 [edited_font_fuzzer]=25 [pixel_fit_fuzzer]=10
+                           [studio_request_fuzzer]=25)
 declare -A seedDir=([typed_text_fuzzer]=typed [font_name_fuzzer]=name [font_file_fuzzer]=font
                     [command_text_fuzzer]=text [source_text_fuzzer]=source [font_stack_fuzzer]=stack
                     [preview_budget_fuzzer]=preview [edited_font_fuzzer]=edited
-                    [pixel_fit_fuzzer]=coverage)
+                    [pixel_fit_fuzzer]=coverage [studio_request_fuzzer]=studio)
 # A default run starts by replaying its whole corpus, which a long run grows: the slow targets
 # keep only their newest inputs then, so that the replay stays within a part of their time.
 declare -A corpusCap=([typed_text_fuzzer]=1500 [font_name_fuzzer]=3000 [font_file_fuzzer]=300
                       [command_text_fuzzer]=3000 [source_text_fuzzer]=600 [font_stack_fuzzer]=120
-                      [preview_budget_fuzzer]=400 [edited_font_fuzzer]=300 [pixel_fit_fuzzer]=1000)
+                      [preview_budget_fuzzer]=400 [edited_font_fuzzer]=300 [pixel_fit_fuzzer]=1000
+                      [studio_request_fuzzer]=1000)
 # Targets whose written files are compiled and walked for a sample of the corpus after the run,
 # with the seeds that must be in every sample.
 declare -A replaySeeds=([typed_text_fuzzer]="$seeds/typed/gbk3" [font_file_fuzzer]="" [font_stack_fuzzer]=""
@@ -114,7 +131,7 @@ for target in "${targets[@]}"; do
   rc=$?
   tried=$(grep -a 'stat::number_of_executed_units' "$log" | tail -1 | awk '{print $2}')
   crashes=$(find "$artifacts" -type f | wc -l)
-  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets|edited fonts|coverage maps):' "$log" | tail -1)
+  checks=$(grep -a -E '^(typed text|font files|names|command texts|source texts|font stacks|previews and budgets|edited fonts|coverage maps|studio requests):' "$log" | tail -1)
   # The target counts the inputs that lost files itself; targets that write no file print none.
   lost=$(grep -a -o -E 'files lost [0-9]+' <<<"$checks" | awk '{print $3}')
   [[ -z "$lost" && -n "$checks" ]] && lost="-"

@@ -2,15 +2,18 @@
 # Installs what Glyphwright needs on Debian 12 (as root); skips what is there.
 #   bash scripts/setup.sh          what building the command and exporting with it needs
 #   bash scripts/setup.sh --tests  also what the tests need: more compilers, GoogleTest, MinGW-w64,
-#                                  Wine, Xvfb, packaging tools, the locales of the dialog tests, and
-#                                  the ARM toolchain and QEMU that run the example on a Cortex-M3
+#                                  Wine, Xvfb, packaging tools, the locales of the dialog tests, the
+#                                  ARM toolchain and QEMU that run the example on a Cortex-M3, and
+#                                  Chromium with chromedriver and Selenium for the studio's page
 set -euo pipefail
 
-# The command: a compiler, CMake, FreeType, fontconfig, zlib, and the free faces it draws with.
+# The command: a compiler, CMake, FreeType, fontconfig, zlib, the free faces it draws with, and the
+# header-only Boost.Beast and nlohmann/json its studio is built with.
 main_job=(
   build-essential cmake ninja-build pkg-config git
   libfreetype-dev libfontconfig-dev zlib1g-dev fontconfig
   fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
+  libboost-dev nlohmann-json3-dev
 )
 tests=(
   clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
@@ -19,6 +22,7 @@ tests=(
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb x11-utils xdotool imagemagick locales
   gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
+  chromium chromium-driver python3-selenium
 )
 
 packages=("${main_job[@]}")

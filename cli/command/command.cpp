@@ -7,6 +7,7 @@
 #include "console_host.h"
 #include "export_run.h"
 #include "export_state.h"
+#include "export_summary.h"
 #include "flash_cost.h"
 #include "font_export.h"
 #include "output_files.h"
@@ -46,15 +47,6 @@ void Print(const std::vector<ExportMessage>& messages, const Options& options) {
   }
 }
 
-std::string FlashCostText(const FlashCost& cost) {
-  return "flash on a 32-bit target: bitmaps " + std::to_string(cost.bitmapBytes) +
-         " bytes, character table " + std::to_string(cost.charInfoBytes) + " (" +
-         std::to_string(cost.glyphs) + " entries), ranges " + std::to_string(cost.rangeBytes) +
-         " (" + std::to_string(cost.ranges) + "), descriptor " +
-         std::to_string(cost.descriptorBytes) + "; total " + std::to_string(cost.total()) +
-         " bytes (the descriptor as the usual target header declares GUI_FONT)";
-}
-
 void WarnMissingPreviewText(const std::vector<std::string>& missing) {
   if (missing.empty()) return;
   std::string list;
@@ -84,10 +76,7 @@ int WriteFiles(const ExportResult& result, OutputFiles& outputs) {
 // What the user should know once the files are there.
 void Summarize(const ExportResult& result, const OutputFiles& outputs, const Options& options) {
   if (!options.quiet) {
-    WriteOut(std::string("glyphwright: ") + (outputs.LeftUnchanged(0) ? "unchanged " : "wrote ") +
-             DescribedPath(result.files.front()) + " (font " + result.fontName + ", " +
-             std::to_string(result.cost.glyphs) + " glyphs, cell height " +
-             std::to_string(result.cellHeight) + ")\n");
+    WriteOut("glyphwright: " + WrittenText(result, outputs.LeftUnchanged(0)) + "\n");
     WriteOut("glyphwright: " + FlashCostText(result.cost) + "\n");
   }
   if (const ExportFile* picture = result.File(ExportFile::Kind::kPreview)) {

@@ -27,6 +27,7 @@
 #include "preview.h"
 #include "selection.h"
 #include "stack_surface.h"
+#include "text_format.h"
 #include "utf8.h"
 
 namespace gw::cli {
@@ -281,6 +282,10 @@ void ReportFonts(const StackSurface& stack, ExportResult& result, Messages& say)
         {font.FamilyName(), font.SizeDescription(), font.FilePath(), stack.glyphsPerMember()[i]});
     say.Note(font.FamilyName() + " at " + font.SizeDescription() + " drew " +
              std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
+  }
+  for (const GlyphCode& code : RenderingOrder()) {
+    const unsigned value = CodeOfText(CodeText(code.first, code.second));
+    result.fontOfCode[value] = stack.MemberIndexOf(value);
   }
   // DEL has no glyph in most fonts, and no text draws it.
   for (const unsigned code : stack.missingCodes()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ struct ExportResult {
   FlashCost cost;
   int cellHeight = 0;
   std::vector<FontUse> fonts;
+  // The font of `fonts` that drew each code of the file (0x00XX or 0xLLTT).
+  std::map<unsigned, std::size_t> fontOfCode;
   std::vector<unsigned> missingCodes;  // codes no font has, shown as a missing-glyph shape
   // Codes drawn from files of hand edits, and those of them that differ from the fonts behind.
   std::set<unsigned> fromEditFiles;

@@ -149,6 +149,26 @@ bool LooksLikeBig5(std::string_view bytes, const scan::Findings& findings) {
   return ConvertToUtf8(bytes, "BIG5", &big5) && big5.find(kUnreadByte) == std::string::npos;
 }
 
+// The texts found, at their places; a plain text file gives one text a line.
+void ListStrings(std::vector<scan::OffsetText>& found, SourceKind kind, std::string_view text,
+                 bool gbk, std::vector<SourceString>* strings) {
+  PlaceFinder places(text, gbk);
+  for (scan::OffsetText& string : found) {
+    const SourcePlace place = places.At(string.offset);
+    if (kind != SourceKind::kPlainText) {
+      strings->push_back({place, std::move(string.bytes)});
+      continue;
+    }
+    std::size_t line = place.line, start = 0;
+    for (std::size_t end; start <= string.bytes.size(); start = end + 1, ++line) {
+      end = std::min(string.bytes.find('\n', start), string.bytes.size());
+      std::string part = string.bytes.substr(start, end - start);
+      if (!part.empty() && part.back() == '\r') part.pop_back();
+      if (!part.empty()) strings->push_back({{line, start == 0 ? place.column : 1}, part});
+    }
+  }
+}
+
 }  // namespace
 
 SourceKind KindOfFile(std::string_view fileName) {
@@ -219,6 +239,7 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
   }
   std::string_view text = bytes;
   scan::Findings findings;
+  findings.listing = settings.listStrings;
   bool read = false;
   if (reading == Reading::kUtf8 && bytes.starts_with(kUtf8Mark)) {
     text.remove_prefix(kUtf8Mark.size());
@@ -230,6 +251,7 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
       // Neither: the text decides, never a stray byte of a comment. Read both ways, the one that
       // leaves fewer bytes of the text undecoded wins (UTF-8 on a tie).
       scan::Findings asGbk;
+      asGbk.listing = settings.listStrings;
       std::vector<char32_t> gbkCharacters;
       Read(text, false, settings, &findings, &result.characters);
       Read(text, true, settings, &asGbk, &gbkCharacters);
@@ -264,6 +286,8 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     result.undecodable.push_back({places.At(found.offset), 0, std::move(found.bytes)});
   }
   for (const std::size_t offset : findings.binary) result.binary.push_back(places.At(offset));
+  if (settings.listStrings)
+    ListStrings(findings.strings, settings.kind, text, gbk, &result.strings);
   result.notes = std::move(findings.notes);
   if (detecting && gbk && LooksLikeBig5(bytes, findings)) result.looksLike = "Big5";
   return result;

@@ -67,6 +67,16 @@ struct ScanSettings {
   ExecCharset exec = ExecCharset::kGbk;
   // When given, every place of a character outside it is traced (the characters an export holds).
   const CharacterSet* kept = nullptr;
+  // Each text is listed with its place, as well as its characters gathered.
+  bool listStrings = false;
+};
+
+// One text the firmware holds where it is: a string literal (adjacent ones joined, as the
+// compiler joins them), a translation, a JSON value, a line of a plain text file. UTF-8, escapes
+// read (a line break is '\n'); bytes that are no character in the file's encoding are U+FFFD.
+struct SourceString {
+  SourcePlace place;
+  std::string text;
 };
 
 struct ScanResult {
@@ -80,6 +90,7 @@ struct ScanResult {
   std::vector<ScanNote> notes;
   // Detecting, another encoding the file's text looks like ("Big5"); it was read as detected.
   std::string looksLike;
+  std::vector<SourceString> strings;  // in file order, when the settings ask for them
 };
 
 // Scans one file after another, keeping what they share: the GBK codes decoded so far and the

@@ -320,7 +320,7 @@ void CLexer::Literal(Prefix prefix, int quote) {
     ReadQuotedLiteral(r_, out_, form);
   }
   if (IsIdentifierStart(r_.Peek())) ReadName();  // a user-defined literal's suffix
-  if (quote == '\'') out_.Flush();
+  if (quote == '\'') out_.DropListed();
 }
 
 bool CLexer::SkipLinkageName() {

@@ -213,6 +213,7 @@ void TextCollector::DecodeText(std::string_view bytes, std::size_t offset) {
   const bool gbk = fileEncoding_ == TextEncoding::kGbk;
   for (std::size_t pos = 0; pos < size;) {
     if (p[pos] < 0x80) {
+      if (findings_.listing) List(p[pos], offset + pos);
       set_.Add(p[pos++]);
       continue;
     }
@@ -234,9 +235,15 @@ void TextCollector::DecodeText(std::string_view bytes, std::size_t offset) {
       continue;
     }
     const std::size_t step = gbk ? GbkCharacterLength(bytes.substr(pos)) : 1;
+    if (findings_.listing) List(U'\uFFFD', offset + pos);  // shown as what it is: no character
     findings_.undecodable.push_back({offset + pos, 0, std::string(bytes.substr(pos, step))});
     pos += step;
   }
+}
+
+void TextCollector::EndListed() {
+  findings_.strings.push_back({listedOffset_, 0, std::move(listed_)});
+  listed_.clear();
 }
 
 void TextCollector::DecodePending() {

@@ -112,6 +112,10 @@ struct OffsetText {
 };
 
 struct Findings {
+  // When listing: each text the file holds (a run of adjacent literals, a msgstr, a JSON value), in
+  // UTF-8, at the offset of its first character.
+  bool listing = false;
+  std::vector<OffsetText> strings;
   std::vector<OffsetText> traced;
   std::vector<OffsetText> undecodable;
   std::vector<std::size_t> binary;
@@ -154,12 +158,19 @@ class TextCollector {
     if (!pending_.empty()) DecodePending();
     if (recording_) Take(cp, offset);
   }
+  // Ends the text being listed without keeping it: a character literal is no text on its own.
+  void DropListed() {
+    if (!pending_.empty()) DecodePending();
+    listed_.clear();
+  }
   void Note(std::size_t line, std::string_view text) {
     if (recording_) findings_.notes.push_back({line, std::string(text)});
   }
-  // Decodes the pending run; every token does it, so the empty case stays inline.
+  // Decodes the pending run and ends the text being listed; every token does it, so the empty
+  // case stays inline.
   void Flush() {
     if (!pending_.empty()) DecodePending();
+    if (!listed_.empty()) EndListed();
   }
   // Off: literals are read (to know where they end) but give no characters and no notes.
   void SetRecording(bool on) {
@@ -170,12 +181,18 @@ class TextCollector {
  private:
   void Take(char32_t cp, std::size_t offset) {
     set_.Add(cp);
+    if (findings_.listing) List(cp, offset);
     if (kept_ && cp >= 0x80 && !kept_->Has(cp) && !IsControl(cp))
       findings_.traced.push_back({offset, cp, {}});
   }
   static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x80 && cp <= 0x9F); }
   void DecodeText(std::string_view bytes, std::size_t offset);
   void DecodePending();
+  void List(char32_t cp, std::size_t offset) {
+    if (listed_.empty()) listedOffset_ = offset;
+    AppendUtf8(cp, &listed_);
+  }
+  void EndListed();
 
   CodePointSet& set_;
   GbkCodes& gbk_;
@@ -188,6 +205,8 @@ class TextCollector {
   std::vector<std::pair<std::size_t, char32_t>> decoded_;
   ExecCharset pendingCharset_ = ExecCharset::kGbk;
   bool recording_ = true;
+  std::string listed_;  // the text being listed, UTF-8
+  std::size_t listedOffset_ = 0;
 };
 
 // Whether a GBK lead and trail byte stand at pos. A lead byte takes the next byte only when that

@@ -257,8 +257,8 @@ bool SourceWalk::ReadFile(const fs::path& path, const std::string& shown,
                                                 "--source-encoding '" +
                                                 shown + "=" + guess + "' reads it"));
   }
-  ScanResult scanned =
-      scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec, request_.kept});
+  ScanResult scanned = scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec,
+                                                         request_.kept, request_.listStrings});
   Gather(scanned, shown);
   return true;
 }
@@ -278,6 +278,8 @@ void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
     result_.undecodable.push_back({file, found.place, 0, std::move(found.bytes)});
   }
   for (const SourcePlace& place : scanned.binary) result_.binary.push_back({file, place, 0, {}});
+  for (SourceString& string : scanned.strings)
+    result_.strings.push_back({file, string.place, std::move(string.text)});
   if (!scanned.binary.empty()) {
     const char* charset = request_.exec == ExecCharset::kGbk ? "GBK" : "UTF-8";
     result_.notes.push_back(

@@ -30,6 +30,7 @@ struct SourceRequest {
   std::vector<EncodingRule> encodings;  // the last rule that matches a file names its encoding
   ExecCharset exec = ExecCharset::kGbk;
   const CharacterSet* kept = nullptr;  // when given, every place of another character is traced
+  bool listStrings = false;            // each text is listed with its file and place too
 };
 
 // Something found in a file that was read, at its place.
@@ -38,6 +39,13 @@ struct FoundText {
   SourcePlace place;
   char32_t character = 0;  // a character traced
   std::string bytes;       // text that is no character
+};
+
+// A text of a file that was read, at its place (SourceString).
+struct FoundString {
+  std::size_t file = 0;  // in SourceText::files
+  SourcePlace place;
+  std::string text;  // UTF-8
 };
 
 struct SourceText {
@@ -49,6 +57,7 @@ struct SourceText {
   std::vector<FoundText> traced;       // every place of a character the request's set lacks
   std::vector<FoundText> undecodable;  // text that is no character in its file's encoding
   std::vector<FoundText> binary;       // runs of escaped bytes that are no text: binary data
+  std::vector<FoundString> strings;    // when the request lists them: by file, in file order
   std::vector<std::string> notes;      // "path:line: text", or "path: text" for a whole file
   std::vector<std::string> skipped;    // "path: why" for each file a walk left out whole
   // A folder that held no file to read, a pattern that matched nothing, a file that looks like

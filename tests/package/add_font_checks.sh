@@ -148,4 +148,30 @@ status=$?
 [ "$status" -eq 0 ] || sed 's/^/  /' "$strict/build2.log"
 record "  ... and builds once the text is fixed" "$status"
 
+# A file of hand edits in front (what glyphwright studio saves, FONT EDITS.c first): its glyphs win,
+# and the build exports again when it changes, as it is one of the export's inputs.
+edits=$scratch/edits
+write_project "$edits/source" \
+  'glyphwright_add_font(fonts NAME Menu FONT Menu_16_edits.c SIZE 16 TEXT_FROM texts.c OPTIONS --font song.ttc)'
+ln -s "$(fc-match -f '%{file}' 'AR PL UMing CN')" "$edits/source/song.ttc"
+printf 'const char *title = "温控";\n' >"$edits/source/texts.c"
+(cd "$edits/source" && "$prefix/bin/glyphwright" --font song.ttc --text 温 --name Menu_16_edits \
+  --size 16 --quiet && mv Menu_16_edits_16.c Menu_16_edits.c)
+row() {  # file: the first row of 温's glyph
+  grep -a -A1 "_cec2\[" "$1" | tail -n 1
+}
+sed -i '/_cec2\[/{n;s/.*/XXXXXXXX,XXXXXXXX,/}' "$edits/source/Menu_16_edits.c"
+"$cmake" -S "$edits/source" -B "$edits/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  >"$edits/log" 2>&1 && "$cmake" --build "$edits/build" >>"$edits/log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || sed 's/^/  /' "$edits/log"
+[ "$status" -eq 0 ] && [ "$(row "$edits/build/Menu_16.c")" = "XXXXXXXX,XXXXXXXX," ] &&
+  grep -q "_bfd8\[" "$edits/build/Menu_16.c" && grep -qF 'source/Menu_16_edits.c' "$edits/build/Menu_16.c.d"
+record "FONT EDITS.c first: its glyph wins, the rest is drawn by the font, the depfile names it" $?
+sleep 1
+sed -i '/_cec2\[/{n;s/.*/X_______,_______X,/}' "$edits/source/Menu_16_edits.c"
+"$cmake" --build "$edits/build" >"$edits/build2.log" 2>&1 &&
+  [ "$(row "$edits/build/Menu_16.c")" = "X_______,_______X," ]
+record "  ... and a change of the edits file exports again" $?
+
 exit "$failed"

@@ -120,8 +120,10 @@ std::vector<std::string> Imports(const PeFile& pe) {
 }
 
 void CheckOnlySystemDlls(const PeFile& pe, const std::string& file) {
-  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",   "comdlg32.dll",
-                                        "comctl32.dll", "msvcrt.dll", "advapi32.dll"};
+  // The last four are the studio's: its sockets, its random token and the default browser.
+  const std::set<std::string> system = {
+      "kernel32.dll", "user32.dll", "gdi32.dll",   "comdlg32.dll", "comctl32.dll", "msvcrt.dll",
+      "advapi32.dll", "ws2_32.dll", "mswsock.dll", "bcrypt.dll",   "shell32.dll"};
   for (const std::string& dll : Imports(pe))
     Check(system.count(Lower(dll)) == 1, file + " needs " + dll + ", which Windows does not bring");
 }

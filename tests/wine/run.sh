@@ -206,6 +206,17 @@ record "a surface that cannot measure: the measuring message, nothing written" $
 # ---- glyphwright.exe against the Linux command ----------------------------------------------
 source "$root/tests/wine/command_line.sh"
 
+# ---- glyphwright.exe studio: the page and its API under this Wine session -----------------------
+# The same server checks as on Linux (token, Host, Origin, paths, bodies, stale saves, the export
+# equal to glyphwright.exe's command line), against glyphwright.exe studio --no-browser; the test
+# stops the process it started.
+studio_log=$artifacts/studio-server.log
+timeout 900 /usr/bin/python3 "$root/tests/cli/studio/server_test.py" \
+  --glyphwright "$build/win64/glyphwright.exe" --wine "$wine" >"$studio_log" 2>&1
+status=$?
+grep -E '^FAIL|passed' "$studio_log" | sed 's/^/  /'
+record "glyphwright.exe studio --no-browser serves the page, and the API checks pass" $status
+
 # ---- Replacing the output file ---------------------------------------------------------------
 replace_folder=$artifacts/replace
 rm -rf "$replace_folder"
