@@ -1,6 +1,8 @@
 // Glyph bitmap records: one constant byte array per code, one X/_ line per pixel row.
 #pragma once
 
+#include "code_space.h"
+
 namespace gw {
 
 // The target stores widths and the font's height in one byte each.
@@ -10,7 +12,7 @@ inline constexpr int kMaxGlyphHeight = 255;
 enum class GlyphOutcome { kWritten, kTooWide, kBadHeight, kNotMeasured };
 
 // Draws, measures and reads back one code and writes its record; sets the cell height.
-GlyphOutcome WriteGlyphRecord(int first, int second);
+GlyphOutcome WriteGlyphRecord(GlyphCode code);
 // The exported entry: refuses (false) outside a run or without a surface, and for glyphs the
 // target can't hold.
 bool GenOneFontHZ(int first, int second);

@@ -82,15 +82,13 @@ class RunHost final : public ExportHost {
 class Utf8Comments final : public CommentText {
  public:
   std::string Of(std::string_view codeText) const override {
-    if (codeText.size() < 2) return std::string(codeText);
+    const GlyphCode code = GlyphCodeOfText(codeText);
+    if (code.singleByte && code.value < 0x80) return std::string(codeText);
     std::string utf8;
-    const char32_t c = decoder_.CodePoint(codeText);
+    const char32_t c = CurrentCodeSpace().CharacterOf(code);
     AppendUtf8(c ? c : U'\uFFFD', &utf8);
     return utf8;
   }
-
- private:
-  mutable GbkDecoder decoder_;
 };
 
 // Sets the engine's process-wide values for one run and clears them whichever way it ends.
@@ -99,13 +97,16 @@ class EngineState {
   EngineState(ExportHost& host, const Options& options) {
     g_host = &host;
     g_includeHeader = options.includeHeader.value_or(kLibraryHeader);
+    g_fontType = options.fontType;
     if (options.comments == CommentEncoding::kUtf8) g_commentText = &utf8Comments_;
   }
   ~EngineState() {
     g_surface = nullptr;
     g_host = nullptr;
     g_includeHeader = kLibraryHeader;
+    g_fontType = kDoubleByteFontType;
     g_commentText = nullptr;
+    g_charset = Charset::kGb2312;
   }
   EngineState(const EngineState&) = delete;
   EngineState& operator=(const EngineState&) = delete;
@@ -356,6 +357,7 @@ bool ExportInMode(const Options& options, Hinting hinting, std::string* cText, s
 
 bool ReadBack(const std::string& cText, const std::string& shownAs, GeneratedFont* font,
               std::string* error) {
+  font->AcceptFontType(g_fontType);
   return font->ReadText(cText, shownAs, g_fontName, error);
 }
 
@@ -547,10 +549,11 @@ ExportResult ExportFont(const ExportRequest& request) {
   const SelectionReport selection = SelectCodes(options);
   if (selection.status != kExported) return say.Fail(selection.error, selection.status);
   for (const std::string& warning : selection.warnings) say.Warn(warning);
+  for (const std::string& note : selection.notes) say.Note(note);
   if (!selection.sourceSummary.empty()) say.Note(selection.sourceSummary);
   result.leftOut = selection.leftOut;
   const std::string reportText =
-      options.report ? selection.leftOut.ReportText(options.charset == CharsetOption::kGbk) : "";
+      options.report ? selection.leftOut.ReportText(options.charset) : "";
   if (options.strict && !selection.leftOut.empty()) {
     // The report is written all the same: it lists what the refusal is about.
     if (options.report)

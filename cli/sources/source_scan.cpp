@@ -17,8 +17,8 @@ namespace {
 using scan::TextEncoding;
 
 // How a file's bytes become the text the readers see: as they are (UTF-8, GBK), or converted to
-// UTF-8 first.
-enum class Reading { kUtf8, kGbk, kUtf16, kUtf16Le, kUtf16Be, kConverted };
+// UTF-8 first (by iconv or code pages, or by the target charset's own table).
+enum class Reading { kUtf8, kGbk, kUtf16, kUtf16Le, kUtf16Be, kConverted, kTargetCharset };
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
@@ -97,6 +97,10 @@ void Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* out) {
     }
   }
   if (at < bytes.size()) *out += kUnreadByte;
+}
+
+bool HasTable(Charset charset) {
+  return charset == Charset::kBig5 || charset == Charset::kShiftJis || charset == Charset::kEucKr;
 }
 
 // Turns offsets into the text read into lines and columns, going on from the last one asked
@@ -224,7 +228,10 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     text.remove_prefix(kUtf8Mark.size());
   } else if (detecting && reading == Reading::kUtf8 &&
              scan::FirstInvalidUtf8(text) != text.size()) {
-    if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
+    if (HasTable(settings.target) &&
+        CodeSpaceToUtf8(bytes, CodeSpaceOf(settings.target), &tables_->converted)) {
+      reading = Reading::kTargetCharset;
+    } else if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
       reading = Reading::kGbk;
     } else {
       // Neither: the text decides, never a stray byte of a comment. Read both ways, the one that
@@ -247,6 +254,9 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     Utf16ToUtf8(bytes.starts_with(mark) ? bytes.substr(2) : bytes, reading == Reading::kUtf16Be,
                 &tables_->converted);
     text = tables_->converted;
+  } else if (reading == Reading::kTargetCharset) {
+    text = tables_->converted;
+    result.encoding = CodeSpaceOf(settings.target).name();
   } else if (reading == Reading::kConverted) {
     ConvertToUtf8(bytes, settings.encoding, &tables_->converted);
     text = tables_->converted;
@@ -267,6 +277,22 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
   result.notes = std::move(findings.notes);
   if (detecting && gbk && LooksLikeBig5(bytes, findings)) result.looksLike = "Big5";
   return result;
+}
+
+const char* ExecCharsetName(ExecCharset charset) {
+  switch (charset) {
+    case ExecCharset::kUtf8:
+      return "UTF-8";
+    case ExecCharset::kBig5:
+      return "Big5";
+    case ExecCharset::kShiftJis:
+      return "Shift-JIS";
+    case ExecCharset::kEucKr:
+      return "EUC-KR";
+    case ExecCharset::kGbk:
+      break;
+  }
+  return "GBK";
 }
 
 ScanResult ScanSource(std::string_view bytes, const ScanSettings& settings, GbkDecoder& gbk) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code_space.h"
 #include "gbk.h"
 
 namespace gw::cli {
@@ -19,8 +20,11 @@ struct Findings;
 enum class SourceKind { kCSource, kGettext, kJson, kPlainText };
 
 // What the compiler turns a plain literal into, and so what its byte escapes are bytes of: GBK,
-// what the target's driver reads, or UTF-8.
-enum class ExecCharset { kGbk, kUtf8 };
+// UTF-8, or the charset of the target's strings.
+enum class ExecCharset { kGbk, kUtf8, kBig5, kShiftJis, kEucKr };
+
+// As messages name it: "GBK", "UTF-8", "Big5".
+const char* ExecCharsetName(ExecCharset charset);
 
 // The kind a file's name says, by its extension in any case: C and C++ sources and headers (the
 // Arduino and template ones too), .po/.pot, .json; anything else is plain text.
@@ -67,6 +71,9 @@ struct ScanSettings {
   ExecCharset exec = ExecCharset::kGbk;
   // When given, every place of a character outside it is traced (the characters an export holds).
   const CharacterSet* kept = nullptr;
+  // The charset the target's strings are in: detecting, a file that is not UTF-8 is read in it
+  // when every byte of it reads (Big5, Shift-JIS, EUC-KR), before GBK is tried.
+  Charset target = Charset::kGb2312;
 };
 
 struct ScanResult {

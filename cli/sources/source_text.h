@@ -23,10 +23,10 @@ enum class TextEncoding { kUtf8, kGbk };
 class CodePointSet {
  public:
   CodePointSet() : words_(kWords, 0), summary_(kWords / 64, 0) {}
-  // Control characters (C0 and C1) are not text a display shows; DEL is, as the target's
-  // single-byte codes run to 0x7F.
+  // Control characters (C0, DEL and C1) are not text a display shows: "\177ELF" is a magic
+  // number, not a glyph.
   void Add(char32_t cp) {
-    if (cp < 0x20 || (cp >= 0x80 && cp <= 0x9F) || cp > 0x10FFFF) return;
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp > 0x10FFFF) return;
     const std::size_t word = cp >> 6;
     words_[word] |= std::uint64_t{1} << (cp & 63);
     summary_[word >> 6] |= std::uint64_t{1} << (word & 63);
@@ -44,6 +44,7 @@ class CodePointSet {
 // files slow.
 class GbkCodes {
  public:
+  // The decoder is the engine's table now; the parameter stays for the callers that pass one.
   explicit GbkCodes(GbkDecoder& decoder);
   // The character of a lead and trail byte, or 0 when GBK has none.
   char32_t CodePoint(unsigned char lead, unsigned char trail) {
@@ -58,7 +59,6 @@ class GbkCodes {
   static constexpr std::size_t kTrails = 0xFE - 0x40 + 1;
   char32_t Ask(unsigned char lead, unsigned char trail);
 
-  GbkDecoder& decoder_;
   std::vector<char32_t> codes_;
 };
 
@@ -173,7 +173,7 @@ class TextCollector {
     if (kept_ && cp >= 0x80 && !kept_->Has(cp) && !IsControl(cp))
       findings_.traced.push_back({offset, cp, {}});
   }
-  static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x80 && cp <= 0x9F); }
+  static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
   void DecodeText(std::string_view bytes, std::size_t offset);
   void DecodePending();
 

@@ -257,8 +257,8 @@ bool SourceWalk::ReadFile(const fs::path& path, const std::string& shown,
                                                 "--source-encoding '" +
                                                 shown + "=" + guess + "' reads it"));
   }
-  ScanResult scanned =
-      scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec, request_.kept});
+  ScanResult scanned = scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec,
+                                                         request_.kept, request_.target});
   Gather(scanned, shown);
   return true;
 }
@@ -279,7 +279,7 @@ void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
   }
   for (const SourcePlace& place : scanned.binary) result_.binary.push_back({file, place, 0, {}});
   if (!scanned.binary.empty()) {
-    const char* charset = request_.exec == ExecCharset::kGbk ? "GBK" : "UTF-8";
+    const char* charset = ExecCharsetName(request_.exec);
     result_.notes.push_back(
         shown + ":" + std::to_string(scanned.binary.front().line) + ": escaped bytes that are no " +
         charset + " text (binary data) give no characters: " +
@@ -291,7 +291,11 @@ void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
     result_.warnings.push_back(shown + ": read as " + scanned.encoding + ", its text looks like " +
                                scanned.looksLike +
                                " (kana and hanzi GB2312 lacks); --source-encoding '" + shown + "=" +
-                               lower + "' reads it as " + scanned.looksLike);
+                               lower + "' reads it as " + scanned.looksLike +
+                               (lower == "big5" && request_.target != Charset::kBig5
+                                    ? ", and if the target's strings are Big5, --charset big5 "
+                                      "exports Big5 codes and reads such files as Big5"
+                                    : ""));
   }
   for (const char32_t cp : scanned.characters)
     characters_[cp >> 6] |= std::uint64_t{1} << (cp & 63);
