@@ -74,6 +74,10 @@ GlyphOutcome WriteGlyphRecord(GlyphCode code) {
   return GlyphOutcome::kWritten;
 }
 
+GlyphOutcome WriteGlyphRecord(int first, int second) {
+  return WriteGlyphRecord(GlyphCode::OfBytes(first, second));
+}
+
 bool GenOneFontHZ(int first, int second) {
   const bool bytes = first >= 0 && first <= 0xFF && second >= 0 && second <= 0xFF;
   if (!bytes || first == 0 || !g_surface || !IsOutputOpen() || g_fontName.empty()) return false;

@@ -344,7 +344,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
        1,
        "cannot read the font file '/nonexistent/second.ttf'"},
       {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto, none or pixel-fit"},
-      {{"--charset", "big5"}, 2, "--charset must be gb2312 or gbk"},
+      {{"--charset", "latin1"}, 2, "--charset must be gb2312, gbk, big5, sjis, euc-kr or unicode"},
       {{"--source-encoding", "latin-9000"}, 2, "no encoding is called 'latin-9000'"},
       {{"--max-bytes", "0"}, 2, "--max-bytes must be a positive whole number of bytes"},
       {{"--max-bytes", "-5"}, 2, "--max-bytes must be a positive whole number of bytes"},

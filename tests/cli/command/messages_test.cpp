@@ -18,7 +18,6 @@ namespace {
 using test::CommandOutcome;
 using test::RunGlyphwright;
 
-
 struct Parsed {
   bool ok = false;
   Options options;
@@ -86,7 +85,7 @@ TEST_F(MessagesTest, BadUsageIsStatusTwoWhateverTheOption) {
       {{"--exclude-dir", "x"}, "unknown option --exclude-dir; did you mean --exclude?"},
       {{"--strict=yes"}, "--strict takes no value"},
       {{"--report"}, "--report needs a value"},
-      {{"--exec-charset", "big5"}, "--exec-charset must be gbk or utf-8"},
+      {{"--exec-charset", "latin1"}, "--exec-charset must be gbk, utf-8, big5, sjis or euc-kr"},
       {{"--source-encoding", "klingon"}, "--source-encoding: no encoding is called 'klingon'"},
       {{"--source-encoding", "=big5"}, "has no pattern before the '='"},
       {{"--hinting", "LIGHTER"}, "--hinting must be font, light, auto, none or pixel-fit"},

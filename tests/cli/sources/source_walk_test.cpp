@@ -309,7 +309,9 @@ TEST_F(ProjectWalkTest, EachFileIsReadInItsOwnEncoding) {
                 project_ +
                 "/lang/zh_tw.h: read as GBK, its text looks like Big5 (kana and hanzi "
                 "GB2312 lacks); --source-encoding '" +
-                project_ + "/lang/zh_tw.h=big5' reads it as Big5"}));
+                project_ +
+                "/lang/zh_tw.h=big5' reads it as Big5, and if the target's strings are Big5, "
+                "--charset big5 exports Big5 codes and reads such files as Big5"}));
   EXPECT_EQ(detected.skipped,
             (std::vector<std::string>{
                 project_ +
