@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the engine's tables of the double-byte charsets from glibc's iconv.
 
-For each charset: the two-byte codes it gives a character (runs of trail bytes within a lead
+For each charset: the two-byte codes it gives a character (the user-defined areas, which iconv
+reads as private-use characters, left out) (runs of trail bytes within a lead
 byte), each code's character, and the characters iconv writes as some other code than the first
 one whose character they are (a character two codes share, or one iconv writes as a code of a
 look-alike). Run it on purpose after a change of glibc, then review the diff:
@@ -73,6 +74,9 @@ def read_charset(iconv_name):
                 character = struct.unpack("<I", out)[0]
                 if character > 0xFFFF:
                     sys.exit(f"{iconv_name} 0x{lead:02x}{trail:02x} is beyond the BMP")
+                # A user-defined area holds no character of the charset, as GBK's hold none.
+                if 0xE000 <= character <= 0xF8FF:
+                    continue
                 characters[lead << 8 | trail] = character
     first_code = {}
     for code in sorted(characters):

@@ -6,11 +6,13 @@
 #                                  the ARM toolchain and QEMU that run the example on a Cortex-M3
 set -euo pipefail
 
-# The command: a compiler, CMake, FreeType, fontconfig, zlib, and the free faces it draws with.
+# The command: a compiler, CMake, FreeType, fontconfig, zlib, and the free faces it draws with
+# (Chinese, and the Japanese and Korean ones that stand in for Windows' faces of those languages).
 main_job=(
   build-essential cmake ninja-build pkg-config git
   libfreetype-dev libfontconfig-dev zlib1g-dev fontconfig
   fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
+  fonts-konatu fonts-ipafont-mincho fonts-baekmuk
 )
 tests=(
   clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev

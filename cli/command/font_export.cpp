@@ -27,6 +27,7 @@
 #include "preview.h"
 #include "selection.h"
 #include "stack_surface.h"
+#include "text_format.h"
 #include "utf8.h"
 
 namespace gw::cli {
@@ -216,7 +217,7 @@ bool CheckName(const Options& options, Messages& say) {
 // The fonts of the stack in priority order, the default face when the options name none.
 bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
-  if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
+  if (requests.empty()) requests.push_back({false, DefaultFaceOf(options.charset), 0});
   for (const FontRequest& request : requests) {
     // A generated file and a BDF font are read the same way on every platform.
     if (request.isFile && IsGeneratedFontPath(request.name)) {
@@ -246,6 +247,25 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   const FontRequest& first = requests.front();
   fonts->firstName = first.isFile ? fonts->members.front()->FamilyName() : first.name;
   return true;
+}
+
+// A whole Unicode export: every code point of the Basic Multilingual Plane some font of the stack
+// has a glyph for, besides the printable ASCII already selected. Returns how many.
+int SelectDrawnCodePoints(const std::vector<std::unique_ptr<FontMember>>& members) {
+  const CodeSpace& space = CurrentCodeSpace();
+  int drawn = 0;
+  for (unsigned value = 0x80; value <= kLastBmpCodePoint; ++value) {
+    const GlyphCode code = space.CodeOfValue(value);
+    if (!space.Holds(code)) continue;
+    const std::string text = CodeText(code);
+    for (const auto& member : members) {
+      if (member->HasGlyph(text)) {
+        drawn += SelectCode(code);
+        break;
+      }
+    }
+  }
+  return drawn;
 }
 
 // Firmware carries the glyphs it shows, so a font's own limits on embedding matter.
@@ -548,6 +568,11 @@ ExportResult ExportFont(const ExportRequest& request) {
 
   const SelectionReport selection = SelectCodes(options);
   if (selection.status != kExported) return say.Fail(selection.error, selection.status);
+  if (options.charset == Charset::kUnicode && !options.selectsText()) {
+    const int drawn = SelectDrawnCodePoints(fonts.members);
+    say.Note("the whole Unicode export holds the printable ASCII and the " + std::to_string(drawn) +
+             " other code point(s) of the Basic Multilingual Plane that a font of the stack draws");
+  }
   for (const std::string& warning : selection.warnings) say.Warn(warning);
   for (const std::string& note : selection.notes) say.Note(note);
   if (!selection.sourceSummary.empty()) say.Note(selection.sourceSummary);

@@ -65,7 +65,8 @@ void AppendOption(const OptionRow& row, HelpPlatform platform, std::string* text
 const std::vector<OptionRow>& OptionRows() {
   static const std::vector<OptionRow> rows = {
       {"--face", nullptr, "NAME", kFonts,
-       "installed face (default: 宋体); a Chinese face that is not\n"
+       "installed face (default: 宋体; for big5 細明體, sjis\n"
+       "ＭＳ ゴシック, euc-kr 굴림); a Windows CJK face that is not\n"
        "installed is drawn with the closest free face of its style",
        nullptr},
       {"--font", nullptr, "FILE[:INDEX]", kFonts,

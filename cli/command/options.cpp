@@ -168,6 +168,19 @@ bool CheckCombination(const Options& options, std::string* error) {
 
 }  // namespace
 
+const char* DefaultFaceOf(Charset charset) {
+  switch (charset) {
+    case Charset::kBig5:
+      return "細明體";
+    case Charset::kShiftJis:
+      return "ＭＳ ゴシック";
+    case Charset::kEucKr:
+      return "굴림";
+    default:
+      return kDefaultFace;
+  }
+}
+
 ExecCharset ExecCharsetOf(const Options& options) {
   if (options.execCharset) return *options.execCharset;
   switch (options.charset) {

@@ -15,6 +15,8 @@
 namespace gw::cli {
 
 inline constexpr const char* kDefaultFace = "宋体";
+// The face drawn when none is given: Windows' usual face for the charset's language.
+const char* DefaultFaceOf(Charset charset);
 // The target keeps heights in one byte.
 inline constexpr int kMaxPixels = 255;
 
