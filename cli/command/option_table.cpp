@@ -66,8 +66,9 @@ const std::vector<OptionRow>& OptionRows() {
   static const std::vector<OptionRow> rows = {
       {"--face", nullptr, "NAME", kFonts,
        "installed face (default: 宋体; for big5 細明體, sjis\n"
-       "ＭＳ ゴシック, euc-kr 굴림); a Windows CJK face that is not\n"
-       "installed is drawn with the closest free face of its style",
+       "ＭＳ ゴシック, euc-kr 굴림); a Windows CJK face that is\n"
+       "not installed is drawn with the closest free face of its\n"
+       "style",
        nullptr},
       {"--font", nullptr, "FILE[:INDEX]", kFonts,
        "font file: TTF, OTF, TTC (INDEX: its face), BDF, PCF, or\n"
