@@ -22,6 +22,7 @@
 #include "generated_member.h"
 #include "glyph_records.h"
 #include "hand_edits.h"
+#include "missing_glyphs.h"
 #include "platform.h"
 #include "png_writer.h"
 #include "preview.h"
@@ -33,7 +34,6 @@
 namespace gw::cli {
 namespace {
 
-constexpr std::size_t kListedCodes = 20;
 constexpr std::size_t kMaxPreviewTextBytes = std::size_t{1} << 20;
 constexpr int kExported = 0;
 constexpr int kFailed = 1;
@@ -125,18 +125,6 @@ class ArgumentField final : public NameField {
  private:
   std::string text_;
 };
-
-std::string CodeList(const std::vector<unsigned>& codes) {
-  std::string list;
-  for (std::size_t i = 0; i < codes.size() && i < kListedCodes; ++i) {
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%04x", codes[i]);
-    list += (i ? " " : "") + std::string(code);
-  }
-  if (codes.size() > kListedCodes)
-    list += " and " + std::to_string(codes.size() - kListedCodes) + " more";
-  return list;
-}
 
 // The name a face gives the file: a Chinese face the name table doesn't map takes its Latin name.
 std::string NameOfFace(const std::string& face) {
@@ -294,7 +282,9 @@ void ReportRights(const StackSurface& stack, const Options& options, Messages& s
   }
 }
 
-void ReportFonts(const StackSurface& stack, ExportResult& result, Messages& say) {
+// Says which codes no font draws; returns them sorted, the characters with their first places.
+MissingGlyphs ReportFonts(const StackSurface& stack, const Options& options, ExportResult& result,
+                          Messages& say) {
   const auto& members = stack.members();
   for (std::size_t i = 0; i < members.size(); ++i) {
     const FontMember& font = *members[i];
@@ -307,23 +297,57 @@ void ReportFonts(const StackSurface& stack, ExportResult& result, Messages& say)
   for (const unsigned code : stack.missingCodes()) {
     if (code != 0x7F) result.missingCodes.push_back(code);
   }
-  const std::vector<unsigned>& missing = result.missingCodes;
-  if (missing.empty()) return;
+  const MissingGlyphs missing = FindMissingGlyphs(result.missingCodes, options);
   const FontMember& shown = stack.missingGlyphFont();
-  say.Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
-           (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
-           (!shown.DrawsMissingGlyph() ? " and are left empty"
-            : members.size() > 1 ? " and show " + shown.FamilyName() + "'s missing-glyph shape"
-                                 : " and show its missing-glyph shape") +
-           ": " + CodeList(missing));
+  const std::string fonts =
+      members.size() > 1 ? "any font of the stack" : members.front()->FamilyName();
+  const std::string drawnAs = !shown.DrawsMissingGlyph() ? " and are left empty"
+                              : members.size() > 1
+                                  ? " and show " + shown.FamilyName() + "'s missing-glyph shape"
+                                  : " and show its missing-glyph shape";
+  for (std::string& line : MissingGlyphWarnings(missing, fonts, drawnAs)) say.Warn(std::move(line));
+  return missing;
+}
+
+// Why an export of the texts holds no code at all, for the user to act on.
+std::string NothingToExportText(const Options& options, const SelectionReport& selection) {
+  std::string why = "nothing to export: ";
+  if (!options.selectsText()) return why + "the charset holds no code the fonts draw";
+  std::vector<std::string> parts;
+  if (options.text) parts.push_back("--text gave no character");
+  if (options.textFile) parts.push_back("--text-file " + *options.textFile + " gave no character");
+  if (!options.textFrom.empty()) {
+    const std::size_t files = selection.sourceFiles.size();
+    std::string read = files == 0 ? "--text-from read no file"
+                                  : "--text-from read " + std::to_string(files) + " file(s)";
+    for (std::size_t i = 0; i < files && i < 3; ++i)
+      read += (i ? ", " : " (") + selection.sourceFiles[i] + (i + 1 == files || i == 2 ? ")" : "");
+    if (files > 3) read.insert(read.size() - 1, ", ...");
+    parts.push_back(read + (files ? " whose texts hold no character to export" : ""));
+    if (selection.unmatchedPatterns > 0)
+      parts.push_back(std::to_string(selection.unmatchedPatterns) +
+                      " pattern(s) matched nothing (named above)");
+  }
+  if (!selection.leftOut.empty())
+    parts.push_back(std::to_string(selection.leftOut.size()) +
+                    " character(s) or byte sequence(s) were left out (listed above)");
+  for (std::size_t i = 0; i < parts.size(); ++i) why += (i ? "; " : "") + parts[i];
+  return why + "; the file would hold no glyph, so none was written";
 }
 
 // The export's run into memory, with its cost; false when it failed or went over the budget.
 bool RunIntoMemory(const Options& options, StackSurface& stack, ExportResult& result, Messages& say,
-                   std::string* cText) {
+                   const std::string& nothingToExport, std::string* cText) {
   const CostedExport run =
       ExportWithCost(options.maxBytes, [cText] { return std::make_unique<MemoryTarget>(cText); });
   result.outcome = run.engineOutcome;
+  if (run.engineOutcome == ExportOutcome::kNothingSelected) {
+    // The engine's own words are the dialogs'; the command says what happened, and why.
+    if (!result.messages.empty() && result.messages.back().kind == ExportMessage::Kind::kRun)
+      result.messages.pop_back();
+    say.Fail(nothingToExport);
+    return false;
+  }
   if (run.outcome == CostedExport::Outcome::kOverBudget) {
     say.Fail("the export needs " + std::to_string(run.cost.total()) + " bytes, " +
              std::to_string(run.cost.total() - *options.maxBytes) + " more than --max-bytes " +
@@ -461,16 +485,18 @@ ExportFile* FileOf(std::vector<ExportFile>& files, ExportFile::Kind kind) {
 }
 
 // Everything after the fonts and the characters: the names, the run and the files made from it.
-void ExportSelection(const ExportRequest& request, StackSurface& stack, const std::string& nameGbk,
+// Returns true when a refusal keeps its report: it says why.
+bool ExportSelection(const ExportRequest& request, StackSurface& stack, const std::string& nameGbk,
                      const std::vector<std::string>& inputs,
                      const std::vector<std::string>& previewLines, std::string reportText,
-                     const std::set<unsigned>& reverted, ExportResult& result, Messages& say) {
+                     const std::set<unsigned>& reverted, const std::string& nothingToExport,
+                     ExportResult& result, Messages& say) {
   const Options& options = request.options;
   g_surface = &stack;
   ArgumentField field(nameGbk);
   if (!PrepareFontName(field, options.lfHeight)) {
     say.Fail("");
-    return;
+    return false;
   }
   result.fontName = g_fontName;
   result.fileName = g_outputPath;
@@ -483,7 +509,7 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   const HandEdits edits = CheckHandEdits(stack, RenderingOrder(), reverted, written);
   if (!edits.refusal.empty()) {
     say.Fail(edits.refusal);
-    return;
+    return false;
   }
   result.fromEditFiles = edits.fromFiles;
   result.editedCodes = edits.edited;
@@ -501,11 +527,21 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
       say.Add(ExportMessage::Kind::kRun,
               std::string(kRunFailedCaption) + ": " + kOpenFailedMessage);
     say.Fail(error);
-    return;
+    return false;
   }
   std::string cText;
-  if (!RunIntoMemory(options, stack, result, say, &cText)) return;
-  ReportFonts(stack, result, say);
+  if (!RunIntoMemory(options, stack, result, say, nothingToExport, &cText)) return false;
+  const MissingGlyphs missing = ReportFonts(stack, options, result, say);
+  ExportFile* report = FileOf(result.files, ExportFile::Kind::kReport);
+  if (report) report->bytes += MissingGlyphReport(missing);
+  if (options.strict && options.selectsText() && !missing.characters.empty()) {
+    // The target would show a box where the texts need a character: as bad as leaving it out.
+    say.Fail("--strict: " + std::to_string(missing.characters.size()) +
+             " character(s) the texts need have no glyph in any font of the stack (listed "
+             "above); nothing written");
+    if (report) result.files = {*report};
+    return report != nullptr;
+  }
   for (const std::string& note : edits.notes) say.Note(note);
   for (const std::string& warning : edits.warnings) say.Warn(warning);
   ReportRights(stack, options, say);
@@ -513,14 +549,14 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   if (ExportFile* preview = FileOf(result.files, ExportFile::Kind::kPreview)) {
     if (!MakePreview(options, cText, previewLines, result, &preview->bytes, &error)) {
       say.Fail(error);
-      return;
+      return false;
     }
   }
   if (ExportFile* bdf = FileOf(result.files, ExportFile::Kind::kBdf)) {
     GeneratedFont font;
     if (!ReadBack(cText, result.fileName, &font, &error)) {
       say.Fail(error);
-      return;
+      return false;
     }
     bdf->bytes = BdfText(font, BdfSetup{stack.ascent()});
   }
@@ -529,6 +565,7 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   }
   result.files.front().bytes = std::move(cText);
   result.status = kExported;
+  return false;
 }
 
 }  // namespace
@@ -600,9 +637,11 @@ ExportResult ExportFont(const ExportRequest& request) {
   stack.Assign(RenderingOrder(), reverted);
   if (!stack.cellConflict().empty()) return say.Fail(stack.cellConflict());
 
-  ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, reverted, result, say);
-  // A failed export writes nothing at all.
-  if (!result.exported()) result.files.clear();
+  const bool keepReport =
+      ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, reverted,
+                      NothingToExportText(options, selection), result, say);
+  // A failed export writes nothing at all, but the report of a refusal that says why.
+  if (!result.exported() && !keepReport) result.files.clear();
   return result;
 }
 

@@ -148,6 +148,9 @@ bool TakeSources(const Options& options, Classifier& classes, std::vector<GlyphC
   }
   for (const std::string& line : sources.skipped) leftOut.AddSkippedFile(line);
   report->readFiles.insert(report->readFiles.end(), sources.files.begin(), sources.files.end());
+  report->sourceFiles = sources.files;
+  for (const std::string& line : sources.warnings)
+    report->unmatchedPatterns += line.find("' matched no") != std::string::npos;
   for (const std::string& line : sources.warnings) report->warnings.push_back(line);
   for (const std::string& line : sources.notes) report->notes.push_back(line);
   report->sourceSummary = "read " + std::to_string(sources.files.size()) +

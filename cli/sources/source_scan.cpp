@@ -276,6 +276,11 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
   for (const std::size_t offset : findings.binary) result.binary.push_back(places.At(offset));
   result.notes = std::move(findings.notes);
   if (detecting && gbk && LooksLikeBig5(bytes, findings)) result.looksLike = "Big5";
+  if (findings.utf8Escapes > 0 && reading == Reading::kUtf8) {
+    result.utf8Escapes = findings.utf8Escapes;
+    result.firstUtf8Escape = places.At(findings.firstUtf8Escape);
+  }
+  if (!detecting) CompareWithDetection(bytes, settings, &result);
   return result;
 }
 
@@ -293,6 +298,22 @@ const char* ExecCharsetName(ExecCharset charset) {
       break;
   }
   return "GBK";
+}
+
+// A named encoding that reads far worse than the one detection finds is likely the wrong one: a
+// GBK file named UTF-8 reads as junk.
+void SourceScanner::CompareWithDetection(std::string_view bytes, const ScanSettings& settings,
+                                         ScanResult* named) {
+  constexpr std::size_t kFarWorse = 4;
+  if (named->undecodable.size() < 2) return;
+  ScanSettings detect = settings;
+  detect.encoding.clear();
+  detect.kept = nullptr;
+  const ScanResult detected = Scan(bytes, detect);
+  if (detected.undecodable.size() * kFarWorse <= named->undecodable.size()) {
+    named->betterEncoding = detected.encoding;
+    named->betterUndecodable = detected.undecodable.size();
+  }
 }
 
 ScanResult ScanSource(std::string_view bytes, const ScanSettings& settings, GbkDecoder& gbk) {

@@ -87,6 +87,14 @@ struct ScanResult {
   std::vector<ScanNote> notes;
   // Detecting, another encoding the file's text looks like ("Big5"); it was read as detected.
   std::string looksLike;
+  // Runs of escaped bytes of a UTF-8 file, taken in another execution charset, that are valid
+  // UTF-8: how many, and where the first is.
+  std::size_t utf8Escapes = 0;
+  SourcePlace firstUtf8Escape;
+  // With an encoding named: what detection reads the file as, when that leaves far fewer bytes of
+  // its text undecoded, and how many it leaves.
+  std::string betterEncoding;
+  std::size_t betterUndecodable = 0;
 };
 
 // Scans one file after another, keeping what they share: the GBK codes decoded so far and the
@@ -108,6 +116,8 @@ class SourceScanner {
   struct Tables;
   void Read(std::string_view text, bool gbk, const ScanSettings& settings, scan::Findings* findings,
             std::vector<char32_t>* characters);
+  void CompareWithDetection(std::string_view bytes, const ScanSettings& settings,
+                            ScanResult* named);
   std::unique_ptr<Tables> tables_;
 };
 

@@ -253,6 +253,19 @@ std::size_t DecodeTableCode(Charset charset, const unsigned char* p, std::size_t
   return *cp != 0 ? length : 0;
 }
 
+// True for bytes that are UTF-8 text holding at least one character beyond ASCII.
+bool IsMultiByteUtf8(const unsigned char* p, std::size_t size) {
+  bool beyondAscii = false;
+  for (std::size_t pos = 0; pos < size;) {
+    char32_t cp;
+    const std::size_t length = DecodeUtf8(p + pos, size - pos, &cp);
+    if (length == 0) return false;
+    beyondAscii |= length > 1;
+    pos += length;
+  }
+  return beyondAscii;
+}
+
 Charset TableCharsetOf(ExecCharset charset) {
   return charset == ExecCharset::kBig5       ? Charset::kBig5
          : charset == ExecCharset::kShiftJis ? Charset::kShiftJis
@@ -282,6 +295,9 @@ void TextCollector::DecodePending() {
     text = length != 0;
     if (text) decoded_.push_back({pendingOffsets_[pos], cp});
     pos += length;
+  }
+  if (recording_ && !utf8 && IsMultiByteUtf8(p, size)) {
+    if (findings_.utf8Escapes++ == 0) findings_.firstUtf8Escape = pendingOffsets_.front();
   }
   if (recording_ && text) {
     for (const auto& [offset, cp] : decoded_) Take(cp, offset);

@@ -120,6 +120,10 @@ struct Findings {
   // codes whose trail byte lies below GB2312's), which other encodings read as GBK give.
   std::size_t gbkPairs = 0;
   std::size_t oddGbkPairs = 0;
+  // Runs of escaped bytes taken in another charset than UTF-8 that are valid UTF-8 all the same
+  // (a UTF-8 source's "\302\260" meant as °), and where the first one is.
+  std::size_t utf8Escapes = 0;
+  std::size_t firstUtf8Escape = 0;
 };
 
 // Where a literal's characters go. Its own text is decoded in the file's encoding at once; the

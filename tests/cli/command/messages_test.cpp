@@ -64,7 +64,11 @@ TEST_F(MessagesTest, TheSummaryIsTheCommandsOwnAndSaysWhenTheFileWasLeftAsItWas)
   }
   const CommandOutcome failed = RunGlyphwright(scratch_.path(), {"--font", font_, "--text", "😀"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("failed: 没有可导出的字符!"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("glyphwright: nothing to export: --text gave no character; 1 "
+                            "character(s) or byte sequence(s) were left out"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_EQ(failed.err.find("没有可导出的字符"), std::string::npos) << failed.err;
 }
 
 TEST_F(MessagesTest, BadUsageIsStatusTwoWhateverTheOption) {

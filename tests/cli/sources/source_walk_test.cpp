@@ -202,11 +202,12 @@ TEST_F(SourceWalkTest, AFolderWithNothingToReadGivesAWarning) {
   const SourceText text = Read({tree_ + "/lang", tree_ + "/vendor"}, {"*.json"});
   ASSERT_TRUE(text.ok) << text.error;
   EXPECT_TRUE(text.files.empty());
-  EXPECT_EQ(text.warnings, (std::vector<std::string>{
-                               tree_ + "/lang: the folder holds no file to read texts from",
-                               tree_ + "/vendor: the folder holds no file to read texts from",
-                               "--include '*.json' matched no file or folder of the folders "
-                               "walked"}));
+  EXPECT_EQ(text.warnings,
+            (std::vector<std::string>{
+                tree_ + "/lang: no file of the folder matches an --include pattern",
+                tree_ + "/vendor: no file of the folder matches an --include pattern",
+                "--include '*.json' matched no file or folder of the folders "
+                "walked"}));
 }
 
 // A firmware's tree as vendors ship it: the project's code, a vendor library in a folder of its
