@@ -236,6 +236,9 @@ msgstr "\u6e29\x41\n\t\"q\"")",
            "#, c-format, fuzzy\nmsgid \"a\"\nmsgstr \"模\"\n#, c-format\nmsgid \"b\"\nmsgstr "
            "\"清\"\n",
            kDetect, U"清"},
+          {"fuzzy on a flag line before another",
+           "#, fuzzy\n#, c-format\nmsgid \"a\"\nmsgstr \"模\"\n\nmsgid \"b\"\nmsgstr \"清\"\n",
+           kDetect, U"清"},
           {"a fuzzy plural entry",
            "#, fuzzy\nmsgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"模\"\nmsgstr[1] \"糊\"\n"
            "msgid \"g\"\nmsgid_plural \"gs\"\nmsgstr[0] \"个\"\nmsgstr[1] \"件\"\n",
