@@ -228,9 +228,22 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     text.remove_prefix(kUtf8Mark.size());
   } else if (detecting && reading == Reading::kUtf8 &&
              scan::FirstInvalidUtf8(text) != text.size()) {
-    if (HasTable(settings.target) &&
-        CodeSpaceToUtf8(bytes, CodeSpaceOf(settings.target), &tables_->converted)) {
-      reading = Reading::kTargetCharset;
+    if (HasTable(settings.target)) {
+      // The target's own charset first: firmware keeps its strings in it. Its text decides,
+      // never a stray byte of a comment.
+      CodeSpaceToUtf8(bytes, CodeSpaceOf(settings.target), &tables_->converted);
+      scan::Findings asTarget;
+      std::vector<char32_t> targetCharacters;
+      Read(tables_->converted, false, settings, &asTarget, &targetCharacters);
+      if (asTarget.undecodable.empty()) {
+        reading = Reading::kTargetCharset;
+        findings = std::move(asTarget);
+        result.characters = std::move(targetCharacters);
+        read = true;
+      }
+    }
+    if (reading == Reading::kTargetCharset) {
+      // read in the target's charset above
     } else if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
       reading = Reading::kGbk;
     } else {

@@ -2,6 +2,7 @@
 // for byte as the golden files hold them, compiled and drawn as the target's driver reads that
 // charset's strings; and each charset's whole export, compiled and walked.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -212,6 +213,73 @@ TEST_F(CharsetsTest, EachWholeExportCompilesAndWalks) {
     EXPECT_EQ(font.glyphs.size(), c.glyphs) << c.charset;
     // Ranges never cross a lead byte: a code's neighbour in another lead byte starts a range.
     EXPECT_EQ(font.glyphs.count(0x20), 1u) << c.charset;
+  }
+}
+
+// The UTF-8 text in another encoding, as iconv writes it.
+std::string Iconv(const char* to, const std::string& utf8) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  std::string out(utf8.size() * 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* outPtr = out.data();
+  std::size_t inLeft = utf8.size(), outLeft = out.size();
+  iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Firmware keeps its strings in its own charset: a source file of each, found without naming its
+// encoding, gives exactly its characters, each reached by the driver in the string's own bytes.
+TEST_F(CharsetsTest, SourcesInEachCharsetGiveExactlyTheirCharacters) {
+  const struct {
+    const char* charset;
+    const char* iconvName;
+    std::string text;  // UTF-8; the file holds it in the charset
+    ccheck::Decoding decoding;
+    std::size_t characters;
+    std::size_t missing;  // of them, those the fixture lacks (it has ｱ)
+  } cases[] = {
+      {"big5", "CP950", "溫度設定：開", ccheck::Decoding::kDoubleByte, 6, 6},
+      {"sjis", "CP932", "温度設定ｱｲ、開く", ccheck::Decoding::kShiftJis, 9, 8},
+      {"euc-kr", "CP949", "온도 설정", ccheck::Decoding::kDoubleByte, 5, 5},
+      {"unicode", "UTF-8", "温度 溫度 온도 °C", ccheck::Decoding::kUtf8, 8, 8},
+  };
+  for (const auto& c : cases) {
+    const std::string strings = Iconv(c.iconvName, c.text);
+    const fs::path source = out_.path() / "menu.c";
+    std::ofstream(source, std::ios::binary)
+        << "/* 注释 */\nconst char* const kMenu = \"" << strings << "\";\n";
+    const CommandOutcome run =
+        Export("Src", {"--charset", c.charset, "--text-from", source.string()});
+    ASSERT_EQ(run.status, 0) << c.charset << "\n" << run.err;
+    EXPECT_NE(run.err.find("read 1 source file(s): " + std::to_string(c.characters) +
+                           " distinct character(s)"),
+              std::string::npos)
+        << c.charset << "\n"
+        << run.err;
+    ccheck::WalkedFont font;
+    std::string error;
+    ASSERT_TRUE(ccheck::CompileAndWalk((out_.path() / "Src_16.c").string(), "Src_16",
+                                       ccheck::TextWalk{c.decoding, strings}, &font, &error))
+        << c.charset << ": " << error;
+    EXPECT_EQ(font.glyphs.size(), c.characters) << c.charset;
+    for (const ccheck::TextCode& code : font.text)
+      EXPECT_GE(code.width, 0) << c.charset << std::hex << " 0x" << code.code;
+
+    // The font has none of them: the target would show a box for each, which --strict refuses,
+    // naming where the source needs each.
+    const CommandOutcome strict =
+        Export("Strict", {"--charset", c.charset, "--text-from", source.string(), "--strict"});
+    EXPECT_EQ(strict.status, 1) << c.charset << "\n" << strict.err;
+    EXPECT_NE(strict.err.find("--strict: " + std::to_string(c.missing) +
+                              " character(s) the texts need have no glyph"),
+              std::string::npos)
+        << c.charset << "\n"
+        << strict.err;
+    EXPECT_NE(strict.err.find("(" + source.string() + ":2)"), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists(out_.path() / "Strict_16.c")) << c.charset;
+    fs::remove(source);
   }
 }
 
