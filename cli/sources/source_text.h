@@ -198,10 +198,9 @@ class TextCollector {
 // is a trail byte: a stray byte is a character of its own, so it never swallows the quote or line
 // break after it.
 inline bool IsGbkPairAt(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x81 || lead == 0xFF || pos + 1 >= text.size()) return false;
-  const auto trail = static_cast<unsigned char>(text[pos + 1]);
-  return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+  const CodeSpace& gbk = CodeSpaceOf(Charset::kGbk);
+  return pos + 1 < text.size() && gbk.IsLeadByte(static_cast<unsigned char>(text[pos])) &&
+         gbk.IsTrailByte(static_cast<unsigned char>(text[pos + 1]));
 }
 
 // The bytes a span may hold, one flag per byte value.
