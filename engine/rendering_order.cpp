@@ -20,13 +20,14 @@ void AppendGb2312Codes(std::vector<GlyphCode>& codes) {
   }
 }
 
+// The code space says which values are single-byte codes; those come first.
 void AppendSelectedCodes(std::vector<GlyphCode>& codes) {
-  const unsigned singleByteEnd = g_charset == Charset::kUnicode ? 0x80 : 0x100;
-  for (unsigned value = 0; value < singleByteEnd; ++value) {
-    if (IsCodeSelected(GlyphCode{value, true})) codes.push_back(GlyphCode{value, true});
-  }
-  for (unsigned value = g_charset == Charset::kUnicode ? 0x80 : 0x100; value < 0x10000; ++value) {
-    if (IsCodeSelected(GlyphCode{value, false})) codes.push_back(GlyphCode{value, false});
+  const CodeSpace& space = CurrentCodeSpace();
+  for (const bool singleBytes : {true, false}) {
+    for (unsigned value = 0; value < 0x10000; ++value) {
+      const GlyphCode code = space.CodeOfValue(value);
+      if (code.singleByte == singleBytes && IsCodeSelected(code)) codes.push_back(code);
+    }
   }
 }
 

@@ -128,10 +128,17 @@ std::string ReadAll(const fs::path& path) {
 TEST_F(CharsetsTest, AFewCodesOfEachCharsetAreTheGoldenFileAndTheDriverFindsThem) {
   for (const CharsetCase& c : kCases) {
     const std::string name = std::string("Codes_") + (c.charset[0] == 'e' ? "kr" : c.charset);
-    std::vector<std::string> arguments = {"--charset", c.charset, "--text", c.text};
+    // The preview draws the text through the file as the driver reads the charset's strings.
+    std::vector<std::string> arguments = {"--charset", c.charset, "--text",         c.text,
+                                          "--preview", "p.png",   "--preview-text", c.text};
     arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
     const CommandOutcome run = Export(name, arguments);
     ASSERT_EQ(run.status, 0) << c.charset << "\n" << run.err;
+    // Only 😀, which no file of 16-bit codes can hold, shows a box.
+    const bool unicode = c.charset == std::string("unicode");
+    EXPECT_EQ(run.err.find("show as marked boxes") == std::string::npos, !unicode) << run.err;
+    if (unicode)
+      EXPECT_NE(run.err.find("show as marked boxes: \"😀\"\n"), std::string::npos) << run.err;
     const fs::path written = out_.path() / (name + "_16.c");
     const fs::path golden = fs::path(GW_TEST_DATA_DIR) / "charsets" / (name + "_16.c");
     if (std::getenv("GW_UPDATE_GOLDEN"))
