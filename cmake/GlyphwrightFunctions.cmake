@@ -4,8 +4,9 @@
 #                        [FACE <face>... | FONT <file>[:<index>]...]
 #                        [SIZE <px> | CELL_HEIGHT <px>]
 #                        [TEXT_FROM <file-or-folder>...] [TEXT <text>] [ASCII]
-#                        [CHARSET gb2312|gbk] [HINTING light|font|auto|none|pixel-fit]
-#                        [INCLUDE_HEADER <header>]
+#                        [CHARSET gb2312|gbk|big5|sjis|euc-kr|unicode]
+#                        [HINTING light|font|auto|none|pixel-fit]
+#                        [INCLUDE_HEADER <header>] [FONT_TYPE <type>]
 #                        [STRICT] [REPORT <file>]
 #                        [OPTIONS <more glyphwright arguments>...])
 #
@@ -16,6 +17,10 @@
 #
 # INCLUDE_HEADER names the header the file includes (#include "<header>"), one the target's
 # include path finds; without it the file includes "..\core\GUI.H", the library's Windows layout.
+#
+# CHARSET is the charset of the target's strings: the file's codes are its codes (Unicode: code
+# points, for a driver that decodes UTF-8). FONT_TYPE is the descriptor's font type, a name the
+# target's GUI.H defines (GUI_FONTTYPE_PROP_SJIS unless given).
 #
 # NAME holds letters, digits and '_' only: the command turns any other character into '_', and the
 # file name must be known here for the rule's output. NAME_<px> is 48 characters at most.
@@ -111,8 +116,12 @@ function(_glyphwright_check_arguments target)
       message(FATAL_ERROR "glyphwright_add_font: ${keyword} must be a whole number from 1 to 255")
     endif()
   endforeach()
-  if(DEFINED GW_CHARSET AND NOT GW_CHARSET MATCHES "^(gb2312|gbk)$")
-    message(FATAL_ERROR "glyphwright_add_font: CHARSET must be gb2312 or gbk")
+  if(DEFINED GW_CHARSET AND NOT GW_CHARSET MATCHES "^(gb2312|gbk|big5|sjis|euc-kr|unicode)$")
+    message(FATAL_ERROR
+            "glyphwright_add_font: CHARSET must be gb2312, gbk, big5, sjis, euc-kr or unicode")
+  endif()
+  if(DEFINED GW_FONT_TYPE AND NOT GW_FONT_TYPE MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    message(FATAL_ERROR "glyphwright_add_font: FONT_TYPE must be a C identifier")
   endif()
   if(DEFINED GW_INCLUDE_HEADER AND GW_INCLUDE_HEADER MATCHES "^$|[\"\n\r\t]|\\\\$")
     message(FATAL_ERROR "glyphwright_add_font: INCLUDE_HEADER \"${GW_INCLUDE_HEADER}\" must name "
@@ -156,6 +165,9 @@ function(_glyphwright_font_and_text_arguments out_arguments out_depends)
   if(GW_ASCII)
     list(APPEND arguments --ascii)
   endif()
+  if(DEFINED GW_FONT_TYPE)
+    list(APPEND arguments --font-type "${GW_FONT_TYPE}")
+  endif()
   if(DEFINED GW_CHARSET)
     list(APPEND arguments --charset "${GW_CHARSET}")
   endif()
@@ -174,7 +186,7 @@ endfunction()
 
 function(glyphwright_add_font target)
   cmake_parse_arguments(PARSE_ARGV 1 GW "ASCII;STRICT"
-                        "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING;INCLUDE_HEADER;REPORT"
+                        "NAME;SIZE;CELL_HEIGHT;TEXT;CHARSET;HINTING;INCLUDE_HEADER;FONT_TYPE;REPORT"
                         "FACE;FONT;TEXT_FROM;OPTIONS")
   if("INCLUDE_HEADER" IN_LIST ARGN AND NOT DEFINED GW_INCLUDE_HEADER)
     set(GW_INCLUDE_HEADER "")  # given empty, which the checks refuse rather than drop

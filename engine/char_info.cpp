@@ -13,21 +13,19 @@ namespace gw {
 
 namespace {
 
-std::string EntryLine(int first, int second, const GlyphMetrics& metrics, int number) {
-  const int high = second == 0 ? 0 : first;
-  const int low = second == 0 ? first : second;
+std::string EntryLine(GlyphCode code, const GlyphMetrics& metrics, int number) {
   return "{ " + std::to_string(metrics.width) + ", " + std::to_string(metrics.widthAgain) + ", " +
          std::to_string(metrics.bytesPerLine) + ", (void GUI_FLASH *)&acFontHZ" + g_fontName + "_" +
-         Hex02(high) + Hex02(low) + "},/* " + CommentOf(CodeText(first, second)) + " " +
+         CodeSuffix(code.high(), code.low()) + "},/* " + CommentOf(CodeText(code)) + " " +
          std::to_string(number) + " */";
 }
 
-GlyphOutcome WriteEntry(int first, int second, int number) {
-  const TextExtent extent = g_surface->MeasureText(CodeText(first, second));
+GlyphOutcome WriteEntry(GlyphCode code, int number) {
+  const TextExtent extent = g_surface->MeasureText(CodeText(code));
   if (!extent.measured) return GlyphOutcome::kNotMeasured;
   if (extent.width > kMaxGlyphWidth || extent.Advance() > kMaxGlyphWidth)
     return GlyphOutcome::kTooWide;
-  WriteLine(EntryLine(first, second, MetricsForExtent(extent), number));
+  WriteLine(EntryLine(code, MetricsForExtent(extent), number));
   return GlyphOutcome::kWritten;
 }
 
@@ -59,7 +57,7 @@ GlyphOutcome WriteCharInfoTable() {
   int twoByteNumber = 96;  // two-byte entries are numbered from 96 whatever precedes them
   for (const GlyphCode& code : RenderingOrder()) {
     int& number = code.isSingleByte() ? singleByteNumber : twoByteNumber;
-    const GlyphOutcome outcome = WriteEntry(code.first, code.second, number++);
+    const GlyphOutcome outcome = WriteEntry(code, number++);
     if (outcome != GlyphOutcome::kWritten) return outcome;
   }
   WriteLine("};\n");

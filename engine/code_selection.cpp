@@ -12,7 +12,6 @@
 namespace gw {
 
 CodeSelection g_codeSelection;
-Charset g_charset = Charset::kGb2312;
 
 namespace {
 
@@ -20,10 +19,9 @@ bool IsBitSet(int index) { return (g_codeSelection.words[index / 32] >> (index %
 
 void SetBit(int index) { g_codeSelection.words[index / 32] |= 1u << (index % 32); }
 
-bool IsGbkLead(std::uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsGbkTrail(std::uint8_t byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
-}
+// Texts the dialogs and the GBK selection read are GBK, whichever charset an export writes.
+bool IsGbkLead(std::uint8_t byte) { return CodeSpaceOf(Charset::kGbk).IsLeadByte(byte); }
+bool IsGbkTrail(std::uint8_t byte) { return CodeSpaceOf(Charset::kGbk).IsTrailByte(byte); }
 bool IsGridByte(std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xFE; }
 
 void TraceBytePos(int index) {
@@ -41,37 +39,20 @@ int CountSelectedBelow(int index) {
   return count;
 }
 
-constexpr int kGbkTrailsPerLead = kLastGbkTrail - kFirstGbkTrail + 1;
-constexpr int kGbkPositions = (kLastGbkLead - kFirstGbkLead + 1) * kGbkTrailsPerLead;
-
-// One bit per GBK two-byte position, for the assigned codes and for the selected ones.
-using GbkBits = std::array<std::uint32_t, (kGbkPositions + 31) / 32>;
-GbkBits g_gbkSelection{};
+// One bit per code value, for the charsets other than GB2312.
+using CodeBits = std::array<std::uint32_t, 0x10000 / 32>;
+CodeBits g_codeBits{};
 
 bool IsGbkPair(std::uint8_t lead, std::uint8_t trail) {
   return lead >= kFirstGbkLead && lead <= kLastGbkLead && trail >= kFirstGbkTrail &&
          trail <= kLastGbkTrail && trail != 0x7F;
 }
 
-int GbkIndex(std::uint8_t lead, std::uint8_t trail) {
-  return (lead - kFirstGbkLead) * kGbkTrailsPerLead + (trail - kFirstGbkTrail);
+bool TestCodeBit(unsigned value) {
+  return value < 0x10000 && (g_codeBits[value / 32] >> (value % 32) & 1u);
 }
 
-bool TestBit(const GbkBits& bits, int index) { return (bits[index / 32] >> (index % 32)) & 1u; }
-
-const GbkBits& GbkAssigned() {
-  static const GbkBits assigned = [] {
-    GbkBits bits{};
-    for (const GbkRun& run : kGbkAssignedRuns) {
-      for (int trail = run.firstTrail; trail <= run.lastTrail; ++trail) {
-        const int index = GbkIndex(run.lead, static_cast<std::uint8_t>(trail));
-        bits[index / 32] |= 1u << (index % 32);
-      }
-    }
-    return bits;
-  }();
-  return assigned;
-}
+void SetCodeBit(unsigned value) { g_codeBits[value / 32] |= 1u << (value % 32); }
 
 }  // namespace
 
@@ -124,7 +105,7 @@ void SelectAll() { g_codeSelection.words.fill(0xFFFFFFFFu); }
 
 void ClearAll() {
   g_codeSelection.words.fill(0);
-  g_gbkSelection.fill(0);
+  g_codeBits.fill(0);
 }
 
 int SkippedRowCorrection() { return GetCharOrdinal(0xB0, 0xA1) - GetCharOrdinal(0xA9, 0xFF); }
@@ -141,30 +122,33 @@ bool IsGb2312Assigned(std::uint8_t lead, std::uint8_t trail) {
 }
 
 bool IsGbkAssigned(std::uint8_t lead, std::uint8_t trail) {
-  return IsGbkPair(lead, trail) && TestBit(GbkAssigned(), GbkIndex(lead, trail));
+  return IsGbkPair(lead, trail) &&
+         CodeSpaceOf(Charset::kGbk).Holds(GlyphCode::OfBytes(lead, trail));
 }
 
 bool IsGbkSelected(std::uint8_t lead, std::uint8_t trail) {
-  return IsGbkPair(lead, trail) && TestBit(g_gbkSelection, GbkIndex(lead, trail));
+  return IsGbkPair(lead, trail) && TestCodeBit(static_cast<unsigned>(lead) << 8 | trail);
 }
 
 bool SelectGbkCode(std::uint8_t lead, std::uint8_t trail) {
   if (!IsGbkAssigned(lead, trail)) return false;
-  const int index = GbkIndex(lead, trail);
-  g_gbkSelection[index / 32] |= 1u << (index % 32);
+  SetCodeBit(static_cast<unsigned>(lead) << 8 | trail);
   return true;
 }
 
 void SelectAllGbk() {
-  g_gbkSelection = GbkAssigned();
-  SetAscRange(kFirstAscii, kLastAscii);
+  for (const GbkRun& run : kGbkAssignedRuns) {
+    for (int trail = run.firstTrail; trail <= run.lastTrail; ++trail)
+      SetCodeBit(static_cast<unsigned>(run.lead) << 8 | static_cast<unsigned>(trail));
+  }
+  for (unsigned code = kFirstAscii; code <= kLastAscii; ++code) SetCodeBit(code);
 }
 
 void SetGbkCharsFromText(std::string_view gbkText) {
   for (std::size_t pos = 0; pos < gbkText.size(); ++pos) {
     const auto byte = static_cast<std::uint8_t>(gbkText[pos]);
     if (byte >= kFirstAscii && byte <= kLastAscii) {
-      SetBit(AscIndex(byte));
+      SetCodeBit(byte);
       continue;
     }
     if (!IsGbkLead(byte) || pos + 1 >= gbkText.size()) continue;
@@ -172,6 +156,27 @@ void SetGbkCharsFromText(std::string_view gbkText) {
     if (!IsGbkTrail(trail)) continue;
     ++pos;  // one GBK character, consumed whole
     SelectGbkCode(byte, trail);
+  }
+}
+
+bool SelectCode(GlyphCode code) {
+  if (!CurrentCodeSpace().Holds(code)) return false;
+  SetCodeBit(code.value);
+  return true;
+}
+
+bool IsCodeSelected(GlyphCode code) {
+  return CurrentCodeSpace().Holds(code) && TestCodeBit(code.value);
+}
+
+void SelectAllCodes() {
+  const CodeSpace& space = CurrentCodeSpace();
+  for (unsigned byte = 0; byte < 0x100; ++byte) {
+    if (space.IsSingleByteCode(byte)) SetCodeBit(byte);
+  }
+  if (g_charset == Charset::kUnicode) return;
+  for (unsigned code = 0x8000; code < 0x10000; ++code) {
+    if (space.Holds(GlyphCode{code, false})) SetCodeBit(code);
   }
 }
 

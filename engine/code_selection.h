@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "code_space.h"
+
 namespace gw {
 
 inline constexpr int kSelectionWords = 300;
@@ -43,11 +45,6 @@ void ClearAll();
 // Selected positions of the rows 0xAA..0xAF, which the table and the ranges leave out.
 int SkippedRowCorrection();
 
-// Which two-byte codes an export covers. The dialogs always export GB2312; the command line may
-// ask for every code GBK assigns, which the target reaches by the same lead * 256 + trail.
-enum class Charset { kGb2312, kGbk };
-extern Charset g_charset;
-
 // GBK's two-byte codes: lead 0x81..0xFE, trail 0x40..0xFE (0x7F never). Their selection is kept
 // apart from the GB2312 positions above, which serve single-byte codes in both charsets.
 inline constexpr std::uint8_t kFirstGbkLead = 0x81;
@@ -68,6 +65,15 @@ bool SelectGbkCode(std::uint8_t lead, std::uint8_t trail);
 void SelectAllGbk();
 // Selects the printable ASCII and the assigned GBK characters of a GBK text.
 void SetGbkCharsFromText(std::string_view gbkText);
+
+// The selection of every charset but GB2312, whose set above the dialogs keep as it is: one bit
+// per code value, single-byte codes and two-byte codes (or code points) alike.
+// Selects a code the current charset holds; false (nothing selected) for any other.
+bool SelectCode(GlyphCode code);
+bool IsCodeSelected(GlyphCode code);
+// Every code the current charset's table assigns, and its single-byte codes (Unicode: the
+// single-byte codes only; which code points a whole export holds depends on the fonts).
+void SelectAllCodes();
 
 // Codes an export renders: selected single-byte codes, then the selected two-byte codes of the
 // charset (GB2312's skipped rows left out).

@@ -21,7 +21,7 @@ namespace {
 ExportOutcome RenderGlyphs() {
   int position = 0;
   for (const GlyphCode& code : RenderingOrder()) {
-    switch (WriteGlyphRecord(code.first, code.second)) {
+    switch (WriteGlyphRecord(code)) {
       case GlyphOutcome::kTooWide:
         return ExportOutcome::kGlyphTooWide;
       case GlyphOutcome::kBadHeight:

@@ -8,6 +8,7 @@ namespace gw {
 std::string g_fontName;
 std::string g_outputPath;
 std::string g_includeHeader = kLibraryHeader;
+std::string g_fontType = kDoubleByteFontType;
 int g_cellHeight = kInitialCellHeight;
 GlyphSurface* g_surface = nullptr;
 ExportHost* g_host = nullptr;

@@ -18,6 +18,10 @@ extern std::string g_fontName;
 extern std::string g_outputPath;
 // Header the file's include line names; the library's own unless a front end chose another.
 extern std::string g_includeHeader;
+// The descriptor's font type: the library's double-byte one unless a front end chose another
+// (a type the user's library defines, whose driver decodes UTF-8).
+inline constexpr const char* kDoubleByteFontType = "GUI_FONTTYPE_PROP_SJIS";
+extern std::string g_fontType;
 // Height of the most recently rendered code; the descriptor carries it.
 extern int g_cellHeight;
 // Set by the front end for as long as it can draw and report.

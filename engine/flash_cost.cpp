@@ -13,7 +13,7 @@ FlashCost EstimateFlashCost(const TargetLayout& layout) {
   FlashCost cost;
   const std::vector<GlyphCode> order = RenderingOrder();
   for (const GlyphCode& code : order) {
-    const TextExtent extent = g_surface->MeasureText(CodeText(code.first, code.second));
+    const TextExtent extent = g_surface->MeasureText(CodeText(code));
     const int width = std::max(extent.width, 0);
     const int bytesPerLine = (width + 7) / 8;
     // A glyph without columns still gets one byte, so that its array is valid C.

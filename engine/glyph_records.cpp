@@ -14,16 +14,19 @@ namespace gw {
 
 namespace {
 
-std::string RecordComment(int first, int second) {
-  return "/* " + CommentOf(CodeText(first, second)) + " 0x" + Hex02(first) + Hex02(second) + "*/";
+// The code as the comment shows it: a single byte followed by "00", as the dialogs have always
+// written it, a two-byte code or code point by its two bytes.
+std::string RecordComment(GlyphCode code) {
+  const std::string number =
+      code.singleByte ? Hex02(code.value) + Hex02(0) : Hex02(code.high()) + Hex02(code.low());
+  return "/* " + CommentOf(CodeText(code)) + " 0x" + number + "*/";
 }
 
-std::string RecordHeader(int first, int second, int arraySize) {
+std::string RecordHeader(GlyphCode code, int arraySize) {
   // A single-byte code is named "00" and its code, a two-byte code by its lead and trail bytes.
-  const int high = second == 0 ? 0 : first;
-  const int low = second == 0 ? first : second;
-  return "GUI_FLASH  const unsigned char acFontHZ" + g_fontName + "_" + Hex02(high) + Hex02(low) +
-         "[" + std::to_string(arraySize) + "] = {\t" + RecordComment(first, second);
+  return "GUI_FLASH  const unsigned char acFontHZ" + g_fontName + "_" +
+         CodeSuffix(code.high(), code.low()) + "[" + std::to_string(arraySize) + "] = {\t" +
+         RecordComment(code);
 }
 
 std::string RowText(const std::uint8_t* ink, int width, int storedWidth) {
@@ -39,8 +42,8 @@ std::string RowText(const std::uint8_t* ink, int width, int storedWidth) {
 
 }  // namespace
 
-GlyphOutcome WriteGlyphRecord(int first, int second) {
-  const std::string text = CodeText(first, second);
+GlyphOutcome WriteGlyphRecord(GlyphCode code) {
+  const std::string text = CodeText(code);
   g_surface->DrawText(text);
   const TextExtent extent = g_surface->MeasureText(text);
   if (!extent.measured) return GlyphOutcome::kNotMeasured;
@@ -55,13 +58,13 @@ GlyphOutcome WriteGlyphRecord(int first, int second) {
 
   if (width == 0) {
     // No column to store: one blank byte keeps the array valid C; its entry says 0 bytes a row.
-    WriteLine(RecordHeader(first, second, 1));
+    WriteLine(RecordHeader(code, 1));
     WriteLine("________,");
     WriteLine("};\n");
     return GlyphOutcome::kWritten;
   }
 
-  WriteLine(RecordHeader(first, second, height * (storedWidth / 8)));
+  WriteLine(RecordHeader(code, height * (storedWidth / 8)));
   std::vector<std::uint8_t> ink(width);
   for (int y = 0; y < height; ++y) {
     g_surface->ReadRow(y, width, ink.data());
@@ -71,10 +74,14 @@ GlyphOutcome WriteGlyphRecord(int first, int second) {
   return GlyphOutcome::kWritten;
 }
 
+GlyphOutcome WriteGlyphRecord(int first, int second) {
+  return WriteGlyphRecord(GlyphCode::OfBytes(first, second));
+}
+
 bool GenOneFontHZ(int first, int second) {
   const bool bytes = first >= 0 && first <= 0xFF && second >= 0 && second <= 0xFF;
   if (!bytes || first == 0 || !g_surface || !IsOutputOpen() || g_fontName.empty()) return false;
-  return WriteGlyphRecord(first, second) == GlyphOutcome::kWritten;
+  return WriteGlyphRecord(GlyphCode::OfBytes(first, second)) == GlyphOutcome::kWritten;
 }
 
 }  // namespace gw

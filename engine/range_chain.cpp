@@ -10,12 +10,13 @@ namespace gw {
 
 namespace {
 
+GlyphCode CodeAt(const CodeRange& range, int low) {
+  return CurrentCodeSpace().CodeOfValue(static_cast<unsigned>(range.lead << 8 | low));
+}
+
 std::string CommentLine(const CodeRange& range) {
-  const int second = range.lead ? range.low : 0;
-  const int first = range.lead ? range.lead : range.low;
-  const std::string low = CodeText(first, second);
-  const std::string high = range.lead ? CodeText(range.lead, range.high) : CodeText(range.high, 0);
-  return "/*" + CommentOf(low) + "--" + CommentOf(high) + "*/";
+  return "/*" + CommentOf(CodeText(CodeAt(range, range.low))) + "--" +
+         CommentOf(CodeText(CodeAt(range, range.high))) + "*/";
 }
 
 std::string RecordBody(const CodeRange& range, const std::string& link) {
@@ -49,8 +50,8 @@ std::string BuildPropListHZ() {
 
 bool WriteFontHZ(const std::string& entrySuffix) {
   const std::string height = std::to_string(g_cellHeight);
-  WriteLine("GUI_FLASH const GUI_FONT GUI_FontHZ_" + g_fontName +
-            " = {\n      GUI_FONTTYPE_PROP_SJIS, \n      " + height + ", \n      " + height +
+  WriteLine("GUI_FLASH const GUI_FONT GUI_FontHZ_" + g_fontName + " = {\n      " + g_fontType +
+            ", \n      " + height + ", \n      " + height +
             ", \n      1,  \n      1,  \n      (void GUI_FLASH *)&GUI_FontHZ" + g_fontName +
             "_Prop" + entrySuffix + "\n};");
   return true;

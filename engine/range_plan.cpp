@@ -7,8 +7,9 @@ namespace gw {
 
 namespace {
 
-int LeadOf(const GlyphCode& code) { return code.isSingleByte() ? 0 : code.first; }
-int LowByteOf(const GlyphCode& code) { return code.isSingleByte() ? code.first : code.second; }
+// A code point below 0x100 shares the single-byte codes' lead 0: the driver compares whole codes.
+int LeadOf(const GlyphCode& code) { return static_cast<int>(code.high()); }
+int LowByteOf(const GlyphCode& code) { return static_cast<int>(code.low()); }
 
 }  // namespace
 

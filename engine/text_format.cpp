@@ -14,6 +14,8 @@ std::string Hex02(unsigned value) {
   return digits;
 }
 
+std::string CodeText(GlyphCode code) { return CurrentCodeSpace().BytesOf(code); }
+
 std::string CodeText(int first, int second) {
   std::string text(1, static_cast<char>(first));
   if (second != 0) text += static_cast<char>(second);

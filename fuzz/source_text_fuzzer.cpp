@@ -373,12 +373,17 @@ void WalkOne(std::string_view bytes, const WalkSetup& setup) {
   Require(
       walked.undecodable.size() == expected.undecodable && walked.binary.size() == expected.binary,
       "the walk's undecodable text and binary data are not those of its files");
-  Require(walked.files.empty() ==
-              std::any_of(walked.warnings.begin(), walked.warnings.end(),
-                          [](const std::string& line) {
-                            return line.ends_with(": the folder holds no file to read texts from");
-                          }),
-          "the walk's warning of an empty folder is wrong");
+  Require(
+      walked.files.empty() ==
+          std::any_of(walked.warnings.begin(), walked.warnings.end(),
+                      [](const std::string& line) {
+                        // With --include the patterns are named as the cause instead.
+                        return line.ends_with(": the folder holds no file to read texts from") ||
+                               line.ends_with(
+                                   ": no file of the folder matches an --include "
+                                   "pattern");
+                      }),
+      "the walk's warning of an empty folder is wrong");
   g_tally.filesWalked += static_cast<long>(walked.files.size());
 }
 

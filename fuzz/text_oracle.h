@@ -14,9 +14,9 @@ std::size_t DecodeUtf8At(std::string_view text, char32_t* character);
 // the gaps, any pair whose trail is no trail byte).
 char32_t GbkPairCharacter(unsigned char lead, unsigned char trail);
 
-// What a display never shows: C0 and C1 control characters. DEL (0x7F) counts as text, as the
-// target's single-byte codes run from 0x20 to 0x7F.
-inline bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x80 && c <= 0x9F); }
+// What a display never shows, and so no glyph a source's literal asks for: C0 and C1 control
+// characters, and DEL ("\177ELF" is a magic number).
+inline bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 inline bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 

@@ -89,8 +89,9 @@ std::vector<unsigned> ExpectedCodes(std::string_view text, bool gbk, bool allGbk
 // The selection as the engine's own queries report it, in the same order.
 std::vector<unsigned> SelectedCodes(bool gbk) {
   std::vector<unsigned> codes;
-  for (int code = 0x20; code <= 0x7F; ++code)
-    if (IsAscSelected(code)) codes.push_back(code);
+  // GBK keeps its single-byte codes in its own selection, apart from the dialogs' GB2312 set.
+  for (unsigned code = 0x20; code <= 0x7F; ++code)
+    if (gbk ? IsCodeSelected(GlyphCode{code, true}) : IsAscSelected(code)) codes.push_back(code);
   const unsigned firstLead = gbk ? 0x81 : 0xA1, lastLead = gbk ? 0xFE : 0xF7,
                  firstTrail = gbk ? 0x40 : 0xA1;
   for (unsigned lead = firstLead; lead <= lastLead; ++lead) {
@@ -169,7 +170,8 @@ std::vector<unsigned> Select(std::string_view text, std::uint8_t flags) {
           "the selection differs from the text's characters of the charset");
   if (flags & 1) {
     Require(SetAscRange(0x20, 0x7F), "SetAscRange refused the printable codes");
-    codes = ExpectedCodes(text, gbk, allGbk, true);
+    // The dialogs' ASCII range is GB2312's: a GBK export reads its own selection alone.
+    codes = ExpectedCodes(text, gbk, allGbk, !gbk);
     Require(SelectedCodes(gbk) == codes, "SetAscRange selected other positions");
   }
   Require(RenderedCodeCount() == static_cast<int>(codes.size()),

@@ -12,7 +12,7 @@ namespace gw::fuzz {
 std::vector<unsigned> SelectedCodes() {
   std::vector<unsigned> codes;
   for (const GlyphCode& code : RenderingOrder()) {
-    codes.push_back(static_cast<unsigned>(code.first << (code.second ? 8 : 0) | code.second));
+    codes.push_back(code.value);
   }
   return codes;
 }

@@ -7,13 +7,15 @@
 #                                  Chromium with chromedriver and Selenium for the studio's page
 set -euo pipefail
 
-# The command: a compiler, CMake, FreeType, fontconfig, zlib, the free faces it draws with, and the
+# The command: a compiler, CMake, FreeType, fontconfig, zlib, the free faces it draws with (Chinese,
+# and the Japanese and Korean ones that stand in for Windows' faces of those languages), and the
 # header-only Boost.Beast and nlohmann/json its studio is built with.
 main_job=(
   build-essential cmake ninja-build pkg-config git
   libfreetype-dev libfontconfig-dev zlib1g-dev fontconfig
   fonts-wqy-zenhei fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
   libboost-dev nlohmann-json3-dev
+  fonts-konatu fonts-ipafont-mincho fonts-baekmuk
 )
 tests=(
   clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev

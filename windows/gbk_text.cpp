@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "code_space.h"
+
 namespace gw::win {
 
 namespace {
@@ -17,7 +19,8 @@ std::wstring WideFrom(UINT codePage, std::string_view bytes) {
   return wide;
 }
 
-bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+// The dialogs' texts are GBK: the engine's description of it says which bytes lead.
+bool IsGbkLeadByte(unsigned char byte) { return CodeSpaceOf(Charset::kGbk).IsLeadByte(byte); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "generated_member.h"
 #include "glyph_records.h"
 #include "hand_edits.h"
+#include "missing_glyphs.h"
 #include "platform.h"
 #include "png_writer.h"
 #include "preview.h"
@@ -33,7 +34,6 @@
 namespace gw::cli {
 namespace {
 
-constexpr std::size_t kListedCodes = 20;
 constexpr std::size_t kMaxPreviewTextBytes = std::size_t{1} << 20;
 constexpr int kExported = 0;
 constexpr int kFailed = 1;
@@ -83,15 +83,13 @@ class RunHost final : public ExportHost {
 class Utf8Comments final : public CommentText {
  public:
   std::string Of(std::string_view codeText) const override {
-    if (codeText.size() < 2) return std::string(codeText);
+    const GlyphCode code = GlyphCodeOfText(codeText);
+    if (code.singleByte && code.value < 0x80) return std::string(codeText);
     std::string utf8;
-    const char32_t c = decoder_.CodePoint(codeText);
+    const char32_t c = CurrentCodeSpace().CharacterOf(code);
     AppendUtf8(c ? c : U'\uFFFD', &utf8);
     return utf8;
   }
-
- private:
-  mutable GbkDecoder decoder_;
 };
 
 // Sets the engine's process-wide values for one run and clears them whichever way it ends.
@@ -100,13 +98,16 @@ class EngineState {
   EngineState(ExportHost& host, const Options& options) {
     g_host = &host;
     g_includeHeader = options.includeHeader.value_or(kLibraryHeader);
+    g_fontType = options.fontType;
     if (options.comments == CommentEncoding::kUtf8) g_commentText = &utf8Comments_;
   }
   ~EngineState() {
     g_surface = nullptr;
     g_host = nullptr;
     g_includeHeader = kLibraryHeader;
+    g_fontType = kDoubleByteFontType;
     g_commentText = nullptr;
+    g_charset = Charset::kGb2312;
   }
   EngineState(const EngineState&) = delete;
   EngineState& operator=(const EngineState&) = delete;
@@ -124,18 +125,6 @@ class ArgumentField final : public NameField {
  private:
   std::string text_;
 };
-
-std::string CodeList(const std::vector<unsigned>& codes) {
-  std::string list;
-  for (std::size_t i = 0; i < codes.size() && i < kListedCodes; ++i) {
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%04x", codes[i]);
-    list += (i ? " " : "") + std::string(code);
-  }
-  if (codes.size() > kListedCodes)
-    list += " and " + std::to_string(codes.size() - kListedCodes) + " more";
-  return list;
-}
 
 // The name a face gives the file: a Chinese face the name table doesn't map takes its Latin name.
 std::string NameOfFace(const std::string& face) {
@@ -216,7 +205,7 @@ bool CheckName(const Options& options, Messages& say) {
 // The fonts of the stack in priority order, the default face when the options name none.
 bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   std::vector<FontRequest> requests = options.fonts;
-  if (requests.empty()) requests.push_back({false, kDefaultFace, 0});
+  if (requests.empty()) requests.push_back({false, DefaultFaceOf(options.charset), 0});
   for (const FontRequest& request : requests) {
     // A generated file and a BDF font are read the same way on every platform.
     if (request.isFile && IsGeneratedFontPath(request.name)) {
@@ -248,6 +237,25 @@ bool OpenFonts(const Options& options, OpenedFonts* fonts, std::string* error) {
   return true;
 }
 
+// A whole Unicode export: every code point of the Basic Multilingual Plane some font of the stack
+// has a glyph for, besides the printable ASCII already selected. Returns how many.
+int SelectDrawnCodePoints(const std::vector<std::unique_ptr<FontMember>>& members) {
+  const CodeSpace& space = CurrentCodeSpace();
+  int drawn = 0;
+  for (unsigned value = 0x80; value <= kLastBmpCodePoint; ++value) {
+    const GlyphCode code = space.CodeOfValue(value);
+    if (!space.Holds(code)) continue;
+    const std::string text = CodeText(code);
+    for (const auto& member : members) {
+      if (member->HasGlyph(text)) {
+        drawn += SelectCode(code);
+        break;
+      }
+    }
+  }
+  return drawn;
+}
+
 // Firmware carries the glyphs it shows, so a font's own limits on embedding matter.
 void ReportRights(const StackSurface& stack, const Options& options, Messages& say) {
   for (std::size_t i = 0; i < stack.members().size(); ++i) {
@@ -274,7 +282,9 @@ void ReportRights(const StackSurface& stack, const Options& options, Messages& s
   }
 }
 
-void ReportFonts(const StackSurface& stack, ExportResult& result, Messages& say) {
+// Says which codes no font draws; returns them sorted, the characters with their first places.
+MissingGlyphs ReportFonts(const StackSurface& stack, const Options& options, ExportResult& result,
+                          Messages& say) {
   const auto& members = stack.members();
   for (std::size_t i = 0; i < members.size(); ++i) {
     const FontMember& font = *members[i];
@@ -284,30 +294,63 @@ void ReportFonts(const StackSurface& stack, ExportResult& result, Messages& say)
              std::to_string(stack.glyphsPerMember()[i]) + " glyph(s)");
   }
   for (const GlyphCode& code : RenderingOrder()) {
-    const unsigned value = CodeOfText(CodeText(code.first, code.second));
-    result.fontOfCode[value] = stack.MemberIndexOf(value);
+    result.fontOfCode[code.value] = stack.MemberIndexOf(code.value);
   }
   // DEL has no glyph in most fonts, and no text draws it.
   for (const unsigned code : stack.missingCodes()) {
     if (code != 0x7F) result.missingCodes.push_back(code);
   }
-  const std::vector<unsigned>& missing = result.missingCodes;
-  if (missing.empty()) return;
+  const MissingGlyphs missing = FindMissingGlyphs(result.missingCodes, options);
   const FontMember& shown = stack.missingGlyphFont();
-  say.Warn(std::to_string(missing.size()) + " code(s) have no glyph in " +
-           (members.size() > 1 ? "any font of the stack" : members.front()->FamilyName()) +
-           (!shown.DrawsMissingGlyph() ? " and are left empty"
-            : members.size() > 1 ? " and show " + shown.FamilyName() + "'s missing-glyph shape"
-                                 : " and show its missing-glyph shape") +
-           ": " + CodeList(missing));
+  const std::string fonts =
+      members.size() > 1 ? "any font of the stack" : members.front()->FamilyName();
+  const std::string drawnAs = !shown.DrawsMissingGlyph() ? " and are left empty"
+                              : members.size() > 1
+                                  ? " and show " + shown.FamilyName() + "'s missing-glyph shape"
+                                  : " and show its missing-glyph shape";
+  for (std::string& line : MissingGlyphWarnings(missing, fonts, drawnAs)) say.Warn(std::move(line));
+  return missing;
+}
+
+// Why an export of the texts holds no code at all, for the user to act on.
+std::string NothingToExportText(const Options& options, const SelectionReport& selection) {
+  std::string why = "nothing to export: ";
+  if (!options.selectsText()) return why + "the charset holds no code the fonts draw";
+  std::vector<std::string> parts;
+  if (options.text) parts.push_back("--text gave no character");
+  if (options.textFile) parts.push_back("--text-file " + *options.textFile + " gave no character");
+  if (!options.textFrom.empty()) {
+    const std::size_t files = selection.sourceFiles.size();
+    std::string read = files == 0 ? "--text-from read no file"
+                                  : "--text-from read " + std::to_string(files) + " file(s)";
+    for (std::size_t i = 0; i < files && i < 3; ++i)
+      read += (i ? ", " : " (") + selection.sourceFiles[i] + (i + 1 == files || i == 2 ? ")" : "");
+    if (files > 3) read.insert(read.size() - 1, ", ...");
+    parts.push_back(read + (files ? " whose texts hold no character to export" : ""));
+    if (selection.unmatchedPatterns > 0)
+      parts.push_back(std::to_string(selection.unmatchedPatterns) +
+                      " pattern(s) matched nothing (named above)");
+  }
+  if (!selection.leftOut.empty())
+    parts.push_back(std::to_string(selection.leftOut.size()) +
+                    " character(s) or byte sequence(s) were left out (listed above)");
+  for (std::size_t i = 0; i < parts.size(); ++i) why += (i ? "; " : "") + parts[i];
+  return why + "; the file would hold no glyph, so none was written";
 }
 
 // The export's run into memory, with its cost; false when it failed or went over the budget.
 bool RunIntoMemory(const Options& options, StackSurface& stack, ExportResult& result, Messages& say,
-                   std::string* cText) {
+                   const std::string& nothingToExport, std::string* cText) {
   const CostedExport run =
       ExportWithCost(options.maxBytes, [cText] { return std::make_unique<MemoryTarget>(cText); });
   result.outcome = run.engineOutcome;
+  if (run.engineOutcome == ExportOutcome::kNothingSelected) {
+    // The engine's own words are the dialogs'; the command says what happened, and why.
+    if (!result.messages.empty() && result.messages.back().kind == ExportMessage::Kind::kRun)
+      result.messages.pop_back();
+    say.Fail(nothingToExport);
+    return false;
+  }
   if (run.outcome == CostedExport::Outcome::kOverBudget) {
     say.Fail("the export needs " + std::to_string(run.cost.total()) + " bytes, " +
              std::to_string(run.cost.total() - *options.maxBytes) + " more than --max-bytes " +
@@ -361,6 +404,7 @@ bool ExportInMode(const Options& options, Hinting hinting, std::string* cText, s
 
 bool ReadBack(const std::string& cText, const std::string& shownAs, GeneratedFont* font,
               std::string* error) {
+  font->AcceptFontType(g_fontType);
   return font->ReadText(cText, shownAs, g_fontName, error);
 }
 
@@ -444,16 +488,18 @@ ExportFile* FileOf(std::vector<ExportFile>& files, ExportFile::Kind kind) {
 }
 
 // Everything after the fonts and the characters: the names, the run and the files made from it.
-void ExportSelection(const ExportRequest& request, StackSurface& stack, const std::string& nameGbk,
+// Returns true when a refusal keeps its report: it says why.
+bool ExportSelection(const ExportRequest& request, StackSurface& stack, const std::string& nameGbk,
                      const std::vector<std::string>& inputs,
                      const std::vector<std::string>& previewLines, std::string reportText,
-                     const std::set<unsigned>& reverted, ExportResult& result, Messages& say) {
+                     const std::set<unsigned>& reverted, const std::string& nothingToExport,
+                     ExportResult& result, Messages& say) {
   const Options& options = request.options;
   g_surface = &stack;
   ArgumentField field(nameGbk);
   if (!PrepareFontName(field, options.lfHeight)) {
     say.Fail("");
-    return;
+    return false;
   }
   result.fontName = g_fontName;
   result.fileName = g_outputPath;
@@ -466,7 +512,7 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   const HandEdits edits = CheckHandEdits(stack, RenderingOrder(), reverted, written);
   if (!edits.refusal.empty()) {
     say.Fail(edits.refusal);
-    return;
+    return false;
   }
   result.fromEditFiles = edits.fromFiles;
   result.editedCodes = edits.edited;
@@ -484,11 +530,21 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
       say.Add(ExportMessage::Kind::kRun,
               std::string(kRunFailedCaption) + ": " + kOpenFailedMessage);
     say.Fail(error);
-    return;
+    return false;
   }
   std::string cText;
-  if (!RunIntoMemory(options, stack, result, say, &cText)) return;
-  ReportFonts(stack, result, say);
+  if (!RunIntoMemory(options, stack, result, say, nothingToExport, &cText)) return false;
+  const MissingGlyphs missing = ReportFonts(stack, options, result, say);
+  ExportFile* report = FileOf(result.files, ExportFile::Kind::kReport);
+  if (report) report->bytes += MissingGlyphReport(missing);
+  if (options.strict && options.selectsText() && !missing.characters.empty()) {
+    // The target would show a box where the texts need a character: as bad as leaving it out.
+    say.Fail("--strict: " + std::to_string(missing.characters.size()) +
+             " character(s) the texts need have no glyph in any font of the stack (listed "
+             "above); nothing written");
+    if (report) result.files = {*report};
+    return report != nullptr;
+  }
   for (const std::string& note : edits.notes) say.Note(note);
   for (const std::string& warning : edits.warnings) say.Warn(warning);
   ReportRights(stack, options, say);
@@ -496,14 +552,14 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   if (ExportFile* preview = FileOf(result.files, ExportFile::Kind::kPreview)) {
     if (!MakePreview(options, cText, previewLines, result, &preview->bytes, &error)) {
       say.Fail(error);
-      return;
+      return false;
     }
   }
   if (ExportFile* bdf = FileOf(result.files, ExportFile::Kind::kBdf)) {
     GeneratedFont font;
     if (!ReadBack(cText, result.fileName, &font, &error)) {
       say.Fail(error);
-      return;
+      return false;
     }
     bdf->bytes = BdfText(font, BdfSetup{stack.ascent()});
   }
@@ -512,6 +568,7 @@ void ExportSelection(const ExportRequest& request, StackSurface& stack, const st
   }
   result.files.front().bytes = std::move(cText);
   result.status = kExported;
+  return false;
 }
 
 }  // namespace
@@ -551,11 +608,17 @@ ExportResult ExportFont(const ExportRequest& request) {
 
   const SelectionReport selection = SelectCodes(options);
   if (selection.status != kExported) return say.Fail(selection.error, selection.status);
+  if (options.charset == Charset::kUnicode && !options.selectsText()) {
+    const int drawn = SelectDrawnCodePoints(fonts.members);
+    say.Note("the whole Unicode export holds the printable ASCII and the " + std::to_string(drawn) +
+             " other code point(s) of the Basic Multilingual Plane that a font of the stack draws");
+  }
   for (const std::string& warning : selection.warnings) say.Warn(warning);
+  for (const std::string& note : selection.notes) say.Note(note);
   if (!selection.sourceSummary.empty()) say.Note(selection.sourceSummary);
   result.leftOut = selection.leftOut;
   const std::string reportText =
-      options.report ? selection.leftOut.ReportText(options.charset == CharsetOption::kGbk) : "";
+      options.report ? selection.leftOut.ReportText(options.charset) : "";
   if (options.strict && !selection.leftOut.empty()) {
     // The report is written all the same: it lists what the refusal is about.
     if (options.report)
@@ -577,9 +640,11 @@ ExportResult ExportFont(const ExportRequest& request) {
   stack.Assign(RenderingOrder(), reverted);
   if (!stack.cellConflict().empty()) return say.Fail(stack.cellConflict());
 
-  ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, reverted, result, say);
-  // A failed export writes nothing at all.
-  if (!result.exported()) result.files.clear();
+  const bool keepReport =
+      ExportSelection(request, stack, nameGbk, inputs, previewLines, reportText, reverted,
+                      NothingToExportText(options, selection), result, say);
+  // A failed export writes nothing at all, but the report of a refusal that says why.
+  if (!result.exported() && !keepReport) result.files.clear();
   return result;
 }
 

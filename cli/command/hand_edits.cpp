@@ -57,25 +57,22 @@ bool SameFile(const std::string& a, const std::string& b) {
          std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), error) && !error;
 }
 
-std::string TextOf(unsigned code) {
-  return code > 0xFF ? CodeText(static_cast<int>(code >> 8), static_cast<int>(code & 0xFF))
-                     : CodeText(static_cast<int>(code), 0);
-}
+std::string TextOf(unsigned code) { return CodeText(CurrentCodeSpace().CodeOfValue(code)); }
 
 // "度 (0xb6c8)", the character as the user typed it and the code as the file names it.
-std::string Shown(unsigned code, GbkDecoder& decoder) {
+std::string Shown(unsigned code) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04x", code);
   std::string character;
-  if (const char32_t c = decoder.CodePoint(TextOf(code)); c >= 0x20 && c != 0x7F)
+  if (const char32_t c = CharacterOfText(TextOf(code)); c >= 0x20 && c != 0x7F)
     AppendUtf8(c, &character);
   return character.empty() ? hex : character + " (" + hex + ")";
 }
 
-std::string List(const std::vector<unsigned>& codes, GbkDecoder& decoder) {
+std::string List(const std::vector<unsigned>& codes) {
   std::string list;
   for (std::size_t i = 0; i < codes.size() && i < kListed; ++i)
-    list += (i ? " " : "") + Shown(codes[i], decoder);
+    list += (i ? " " : "") + Shown(codes[i]);
   if (codes.size() > kListed) list += " and " + std::to_string(codes.size() - kListed) + " more";
   return list;
 }
@@ -85,9 +82,7 @@ std::string FileName(const FontMember& font) {
 }
 
 bool IsCharacter(unsigned code) {
-  if (code < 0x100) return code >= 0x20 && code < 0x7F;
-  return g_charset == Charset::kGbk ? IsGbkAssigned(code >> 8, code & 0xFF)
-                                    : IsGb2312Assigned(code >> 8, code & 0xFF);
+  return CurrentCodeSpace().Assigns(CurrentCodeSpace().CodeOfValue(code));
 }
 
 // What the export does with one file of hand edits: which of its glyphs it draws and which differ
@@ -108,7 +103,7 @@ class EditsFile {
   void Look(const std::vector<GlyphCode>& codes, const std::set<unsigned>& reverted) {
     std::set<unsigned> exported;
     for (const GlyphCode& code : codes) {
-      const std::string text = CodeText(code.first, code.second);
+      const std::string text = CodeText(code);
       const unsigned value = CodeOfText(text);
       exported.insert(value);
       if (stack_.MemberIndexOf(value) == member_) {
@@ -129,18 +124,18 @@ class EditsFile {
     }
   }
 
-  void Report(GbkDecoder& decoder) {
+  void Report() {
     const std::string file = "'" + FileName(font_) + "'";
     if (!lost_.empty() && out_.refusal.empty()) {
       out_.refusal = file +
                      " is the file this export writes, and fonts in front of it draw glyphs it "
                      "holds differently: " +
-                     List(lost_, decoder) + "; they would be lost. Give --font " + FileName(font_) +
+                     List(lost_) + "; they would be lost. Give --font " + FileName(font_) +
                      " before the other fonts to keep them (or --revert to draw them from the "
                      "fonts behind it on purpose)";
     }
     if (!boxes_.empty() && out_.refusal.empty()) {
-      out_.refusal = "no font of the stack draws " + List(boxes_, decoder) + ", and " + file +
+      out_.refusal = "no font of the stack draws " + List(boxes_) + ", and " + file +
                      ", which this export writes, would take missing-glyph boxes for them: add "
                      "the fonts its glyphs were drawn with after it (--face NAME or --font FILE)";
     }
@@ -148,7 +143,7 @@ class EditsFile {
       out_.warnings.push_back(
           file + " holds " + std::to_string(droppedEdits_.size()) +
           " edited glyph(s) this export no longer needs, and they leave the file: " +
-          List(droppedEdits_, decoder) +
+          List(droppedEdits_) +
           ". To keep edits whatever the texts need, keep them in a file of their own in front: "
           "--font Fixes.c (exported with --text of those characters, then edited)");
     } else if (dropped_ > 0) {
@@ -159,11 +154,11 @@ class EditsFile {
       out_.notes.push_back(FileName(font_) + ": " + std::to_string(edited_.size()) +
                            " of its glyph(s) in this export differ from what the fonts behind it "
                            "draw (edited): " +
-                           List(edited_, decoder));
+                           List(edited_));
     }
     for (const unsigned value : edited_) {
       const FontMember* behind = FontBehind(stack_, member_, TextOf(value));
-      out_.reportLines.push_back(Shown(value, decoder) + " edited in " + font_.FilePath() +
+      out_.reportLines.push_back(Shown(value) + " edited in " + font_.FilePath() +
                                  (behind ? ": differs from " + behind->FamilyName()
                                          : ": no font behind it has the character"));
     }
@@ -202,7 +197,6 @@ HandEdits CheckHandEdits(StackSurface& stack, const std::vector<GlyphCode>& code
                          const std::set<unsigned>& reverted,
                          const std::vector<std::string>& writtenPaths) {
   HandEdits edits;
-  GbkDecoder decoder;
   for (std::size_t i = 0; i < stack.members().size(); ++i) {
     const FontMember& font = *stack.members()[i];
     if (!font.HoldsHandEdits()) continue;
@@ -211,14 +205,14 @@ HandEdits CheckHandEdits(StackSurface& stack, const std::vector<GlyphCode>& code
                     [&](const std::string& path) { return SameFile(path, font.FilePath()); });
     EditsFile file(stack, i, written, edits);
     file.Look(codes, reverted);
-    file.Report(decoder);
+    file.Report();
   }
   return edits;
 }
 
 bool RevertedCodes(const std::vector<std::string>& values, std::set<unsigned>* codes,
                    std::string* error) {
-  GbkEncoder encoder;
+  const CodeSpace& space = CurrentCodeSpace();
   for (const std::string& value : values) {
     for (std::size_t at = 0; at < value.size();) {
       if (value[at] == ' ' || value[at] == ',') {
@@ -243,12 +237,13 @@ bool RevertedCodes(const std::vector<std::string>& values, std::set<unsigned>* c
         *error = "--revert: the text is not valid UTF-8 (at byte " + std::to_string(at) + ")";
         return false;
       }
-      std::string gbk;
-      if (!encoder.Encode(std::string_view(value).substr(at, length), &gbk)) {
-        *error = "--revert: \"" + value.substr(at, length) + "\" has no code in GBK";
+      GlyphCode code;
+      if (!space.CodeOf(CharacterOfUtf8(std::string_view(value).substr(at, length)), &code)) {
+        *error = "--revert: \"" + value.substr(at, length) + "\" has no code in " +
+                 (g_charset == Charset::kGb2312 ? "GBK" : space.name());
         return false;
       }
-      codes->insert(CodeOfText(gbk));
+      codes->insert(code.value);
       at += length;
     }
   }

@@ -65,8 +65,10 @@ void AppendOption(const OptionRow& row, HelpPlatform platform, std::string* text
 const std::vector<OptionRow>& OptionRows() {
   static const std::vector<OptionRow> rows = {
       {"--face", nullptr, "NAME", kFonts,
-       "installed face (default: 宋体); a Chinese face that is not\n"
-       "installed is drawn with the closest free face of its style",
+       "installed face (default: 宋体; for big5 細明體, sjis\n"
+       "ＭＳ ゴシック, euc-kr 굴림); a Windows CJK face that is\n"
+       "not installed is drawn with the closest free face of its\n"
+       "style",
        nullptr},
       {"--font", nullptr, "FILE[:INDEX]", kFonts,
        "font file: TTF, OTF, TTC (INDEX: its face), BDF, PCF, or\n"
@@ -125,8 +127,10 @@ const std::vector<OptionRow>& OptionRows() {
        "the other code pages Windows has (default: a byte-order\n"
        "mark, else UTF-8 when valid, else GBK); repeatable"},
       {"--exec-charset", nullptr, "SET", kCharacters,
-       "gbk (default) or utf-8: what byte escapes (\\xCE) in plain\n"
-       "literals are bytes of, as the compiler's -fexec-charset",
+       "gbk, utf-8, big5, sjis or euc-kr: what byte escapes\n"
+       "(\\xCE) in plain literals are bytes of, as the compiler's\n"
+       "-fexec-charset (default: the --charset's own; GBK for\n"
+       "gb2312, UTF-8 for unicode)",
        nullptr},
       {"--report", nullptr, "FILE", kCharacters,
        "list every character left out, why, and each\n"
@@ -137,8 +141,9 @@ const std::vector<OptionRow>& OptionRows() {
       {"--ascii", nullptr, nullptr, kCharacters,
        "add the codes 0x20..0x7F to the exported characters", nullptr},
       {"--charset", nullptr, "SET", kCharacters,
-       "gb2312 (default) or gbk: every code GBK assigns, 21,887\n"
-       "with ASCII",
+       "gb2312 (default), gbk, big5, sjis, euc-kr or unicode:\n"
+       "the codes the file holds and the target's strings use;\n"
+       "unicode: code points, for a driver that decodes UTF-8",
        nullptr},
       {"--name", nullptr, "NAME", kOutput,
        "name the file and identifiers are formed from (default:\n"
@@ -170,6 +175,11 @@ const std::vector<OptionRow>& OptionRows() {
       {"--include-header", nullptr, "NAME", kOutput,
        "the header the file includes, as #include \"NAME\" (default:\n"
        "..\\core\\GUI.H, where the library keeps it on Windows)",
+       nullptr},
+      {"--font-type", nullptr, "NAME", kOutput,
+       "the descriptor's font type (default:\n"
+       "GUI_FONTTYPE_PROP_SJIS); a type your library defines, such\n"
+       "as one whose driver decodes UTF-8 for --charset unicode",
        nullptr},
       {"--comments", nullptr, "SET", kOutput,
        "gbk (default): comments show each character in its own\n"

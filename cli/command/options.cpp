@@ -107,14 +107,36 @@ constexpr std::pair<const char*, Hinting> kHintings[] = {{"font", Hinting::kFont
                                                          {"none", Hinting::kNone},
                                                          {"pixel-fit", Hinting::kPixelFit}};
 constexpr std::pair<const char*, bool> kStrikes[] = {{"use", true}, {"ignore", false}};
-constexpr std::pair<const char*, CharsetOption> kCharsets[] = {{"gb2312", CharsetOption::kGb2312},
-                                                               {"gbk", CharsetOption::kGbk}};
+constexpr std::pair<const char*, CharsetOption> kCharsets[] = {
+    {"gb2312", Charset::kGb2312},      {"gbk", Charset::kGbk},
+    {"big5", Charset::kBig5},          {"sjis", Charset::kShiftJis},
+    {"shift-jis", Charset::kShiftJis}, {"shift_jis", Charset::kShiftJis},
+    {"euc-kr", Charset::kEucKr},       {"euckr", Charset::kEucKr},
+    {"unicode", Charset::kUnicode}};
 constexpr std::pair<const char*, CommentEncoding> kCommentEncodings[] = {
     {"gbk", CommentEncoding::kCodeBytes},
     {"utf-8", CommentEncoding::kUtf8},
     {"utf8", CommentEncoding::kUtf8}};
 constexpr std::pair<const char*, ExecCharset> kExecCharsets[] = {
-    {"gbk", ExecCharset::kGbk}, {"utf-8", ExecCharset::kUtf8}, {"utf8", ExecCharset::kUtf8}};
+    {"gbk", ExecCharset::kGbk},
+    {"utf-8", ExecCharset::kUtf8},
+    {"utf8", ExecCharset::kUtf8},
+    {"big5", ExecCharset::kBig5},
+    {"sjis", ExecCharset::kShiftJis},
+    {"shift-jis", ExecCharset::kShiftJis},
+    {"shift_jis", ExecCharset::kShiftJis},
+    {"euc-kr", ExecCharset::kEucKr},
+    {"euckr", ExecCharset::kEucKr}};
+
+// A C identifier: the descriptor's type is a name the user's library defines.
+bool IsCIdentifier(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (const char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
 
 // Why a header name cannot go between the quotes of the file's #include line, or null when it
 // can: a value that could close the quotes or the line would write code into the generated file.
@@ -145,6 +167,35 @@ bool CheckCombination(const Options& options, std::string* error) {
 }
 
 }  // namespace
+
+const char* DefaultFaceOf(Charset charset) {
+  switch (charset) {
+    case Charset::kBig5:
+      return "細明體";
+    case Charset::kShiftJis:
+      return "ＭＳ ゴシック";
+    case Charset::kEucKr:
+      return "굴림";
+    default:
+      return kDefaultFace;
+  }
+}
+
+ExecCharset ExecCharsetOf(const Options& options) {
+  if (options.execCharset) return *options.execCharset;
+  switch (options.charset) {
+    case Charset::kBig5:
+      return ExecCharset::kBig5;
+    case Charset::kShiftJis:
+      return ExecCharset::kShiftJis;
+    case Charset::kEucKr:
+      return ExecCharset::kEucKr;
+    case Charset::kUnicode:
+      return ExecCharset::kUtf8;
+    default:
+      return ExecCharset::kGbk;
+  }
+}
 
 const char* HintingModeName(Hinting hinting) {
   for (const auto& [word, value] : kHintings) {
@@ -261,14 +312,26 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
     } else if (option == "--source-encoding") {
       if (!value(false) || !ParseEncoding(text, options, error)) return false;
     } else if (option == "--exec-charset") {
-      if (!choice(kExecCharsets, &options->execCharset, "gbk or utf-8")) return false;
+      ExecCharset exec{};
+      if (!choice(kExecCharsets, &exec, "gbk, utf-8, big5, sjis or euc-kr")) return false;
+      options->execCharset = exec;
     } else if (option == "--report") {
       if (!value(false)) return false;
       options->report = text;
     } else if (option == "--strict") {
       if (!flag(&options->strict)) return false;
     } else if (option == "--charset") {
-      if (!choice(kCharsets, &options->charset, "gb2312 or gbk")) return false;
+      if (!choice(kCharsets, &options->charset, "gb2312, gbk, big5, sjis, euc-kr or unicode"))
+        return false;
+    } else if (option == "--font-type") {
+      if (!value(false)) return false;
+      if (!IsCIdentifier(text)) {
+        return *error =
+                   "--font-type must be a C identifier (letters, digits and '_', not "
+                   "starting with a digit): the type name your library's GUI.H defines",
+               false;
+      }
+      options->fontType = text;
     } else if (option == "--output-dir") {
       if (!value(false)) return false;
       options->outputDir = text;

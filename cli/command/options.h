@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "code_space.h"
+#include "export_state.h"
 #include "hinting.h"
 #include "option_table.h"
 #include "source_walk.h"
@@ -13,10 +15,13 @@
 namespace gw::cli {
 
 inline constexpr const char* kDefaultFace = "宋体";
+// The face drawn when none is given: Windows' usual face for the charset's language.
+const char* DefaultFaceOf(Charset charset);
 // The target keeps heights in one byte.
 inline constexpr int kMaxPixels = 255;
 
-enum class CharsetOption { kGb2312, kGbk };
+// The charset whose codes the file holds, as --charset names it.
+using CharsetOption = Charset;
 // How the file's comments show each code's character: its own bytes, or UTF-8 for editors.
 enum class CommentEncoding { kCodeBytes, kUtf8 };
 
@@ -38,11 +43,13 @@ struct Options {
   std::vector<std::string> excludes;
   std::string sourceEncoding;                 // every source file's; empty: detected
   std::vector<EncodingRule> sourceEncodings;  // per path ('PATTERN=ENC'), the last match wins
-  ExecCharset execCharset = ExecCharset::kGbk;
+  // What plain literals' byte escapes are bytes of; unset: the charset's own (GBK for GB2312).
+  std::optional<ExecCharset> execCharset;
   std::optional<std::string> report;  // the file that lists what was left out, and where
   bool strict = false;                // refuse the export when anything was left out
   bool ascii = false;
   CharsetOption charset = CharsetOption::kGb2312;
+  std::string fontType = kDoubleByteFontType;  // the type name the descriptor is written with
   std::optional<std::string> outputDir;
   std::optional<std::string> preview;
   std::vector<std::string> previewTexts;
@@ -71,6 +78,10 @@ struct Options {
 inline constexpr Hinting kComparedHintings[] = {Hinting::kLight, Hinting::kFont, Hinting::kAuto,
                                                 Hinting::kNone, Hinting::kPixelFit};
 const char* HintingModeName(Hinting hinting);
+
+// The execution charset a plain literal's byte escapes are taken in: the one given, or the export
+// charset's own (GBK for GB2312, UTF-8 for Unicode).
+ExecCharset ExecCharsetOf(const Options& options);
 
 // False with a one-line reason when the arguments are not a valid command.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);

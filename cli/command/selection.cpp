@@ -17,23 +17,18 @@ namespace {
 // Far more than any text of the characters an export can hold, far less than a machine's memory.
 constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
 
-bool InGrid(unsigned char lead, unsigned char trail) {
-  return lead >= kFirstLead && lead <= kLastLead && !IsSkippedRow(lead) && trail >= kFirstTrail &&
-         trail <= kLastTrail;
-}
-
-// What becomes of one character: its GBK code joins the selection, or it is left out for a
-// reason; line breaks of a text are neither.
+// What becomes of one character: its code joins the selection, or it is left out for a reason;
+// line breaks of a text are neither.
 struct Verdict {
   bool kept = false;
   bool ignored = false;
   LeftOutWhy why = LeftOutWhy::kNoGbkCode;
-  std::string gbk;
+  GlyphCode code;
 };
 
 class Classifier {
  public:
-  explicit Classifier(CharsetOption charset) : charset_(charset) {}
+  explicit Classifier(Charset charset) : charset_(charset), space_(CodeSpaceOf(charset)) {}
 
   const Verdict& Of(char32_t c) {
     const auto [at, added] = verdicts_.try_emplace(c);
@@ -46,43 +41,38 @@ class Classifier {
     Verdict verdict;
     if (c == '\n' || c == '\r') {
       verdict.ignored = true;
-    } else if (c < 0x80) {
-      verdict.kept = c >= kFirstAscii && c <= kLastAscii;
-      verdict.why = LeftOutWhy::kOutsideCharset;
-      verdict.gbk = std::string(1, static_cast<char>(c));
-    } else {
-      std::string utf8;
-      AppendUtf8(c, &utf8);
-      if (!encoder_.Encode(utf8, &verdict.gbk)) return verdict;  // no GBK code
-      // In code page 936 the euro sign is the single byte 0x80, which no export holds.
-      const bool pair = verdict.gbk.size() == 2;
-      const auto lead = static_cast<unsigned char>(verdict.gbk[0]);
-      const auto trail = pair ? static_cast<unsigned char>(verdict.gbk[1]) : 0;
-      const bool assigned = pair && IsGbkAssigned(lead, trail);
-      verdict.kept = charset_ == CharsetOption::kGbk ? assigned : pair && InGrid(lead, trail);
-      verdict.why = assigned && charset_ == CharsetOption::kGb2312 ? LeftOutWhy::kOutsideGb2312
-                                                                   : LeftOutWhy::kOutsideCharset;
+      return verdict;
     }
+    if (!space_.CodeOf(c, &verdict.code)) {
+      // A code point beyond 16 bits, or a character the charset has no code for.
+      if (charset_ == Charset::kUnicode) verdict.why = LeftOutWhy::kBeyondBmp;
+      return verdict;
+    }
+    verdict.kept = space_.Holds(verdict.code);
+    // GB2312 is part of GBK: a code outside its grid is one --charset gbk may hold.
+    const bool gbkHolds = charset_ == Charset::kGb2312 && !verdict.code.singleByte &&
+                          CodeSpaceOf(Charset::kGbk).Holds(verdict.code);
+    verdict.why = gbkHolds ? LeftOutWhy::kOutsideGb2312 : LeftOutWhy::kOutsideCharset;
     return verdict;
   }
 
-  CharsetOption charset_;
-  GbkEncoder encoder_;
+  Charset charset_;
+  const CodeSpace& space_;
   std::unordered_map<char32_t, Verdict> verdicts_;
 };
 
-// The characters an export of the charset holds: printable ASCII and the charset's two-byte codes.
-CharacterSet KeptCharacters(CharsetOption charset, GbkDecoder& decoder) {
+// The characters an export of the charset holds: printable ASCII and the charset's other codes.
+CharacterSet KeptCharacters(Charset charset) {
+  const CodeSpace& space = CodeSpaceOf(charset);
   CharacterSet kept;
   for (int c = kFirstAscii; c <= kLastAscii; ++c) kept.Add(static_cast<char32_t>(c));
-  for (int lead = kFirstGbkLead; lead <= kLastGbkLead; ++lead) {
-    for (int trail = kFirstGbkTrail; trail <= kLastGbkTrail; ++trail) {
-      const bool held =
-          charset == CharsetOption::kGbk ? IsGbkAssigned(lead, trail) : InGrid(lead, trail);
-      if (!held) continue;
-      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      if (const char32_t c = decoder.CodePoint(std::string_view(pair, 2))) kept.Add(c);
-    }
+  for (unsigned value = 0x80; value < 0x10000; ++value) {
+    const GlyphCode code = space.CodeOfValue(value);
+    if (!space.Holds(code)) continue;
+    GlyphCode back;
+    // A code whose character the charset writes as another code holds no character of its own.
+    if (const char32_t c = space.CharacterOf(code); c && space.CodeOf(c, &back) && back == code)
+      kept.Add(c);
   }
   return kept;
 }
@@ -90,7 +80,7 @@ CharacterSet KeptCharacters(CharsetOption charset, GbkDecoder& decoder) {
 // Adds a text's characters to the selection's GBK text, and what is left out with its place: the
 // line and column in a file, or just the option for a typed text.
 void TakeText(std::string_view utf8, const std::string& where, bool inFile, Classifier& classes,
-              std::string* gbk, LeftOutList* leftOut) {
+              std::vector<GlyphCode>* codes, LeftOutList* leftOut) {
   std::size_t line = 1, column = 1;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t length = Utf8Length(utf8.substr(pos));
@@ -101,7 +91,7 @@ void TakeText(std::string_view utf8, const std::string& where, bool inFile, Clas
     }
     const Verdict& verdict = classes.Of(c);
     if (verdict.kept) {
-      *gbk += verdict.gbk;
+      codes->push_back(verdict.code);
     } else if (!verdict.ignored) {
       leftOut->AddCharacter(c, verdict.why, {where, inFile ? line : 0, inFile ? column : 0});
     }
@@ -113,17 +103,18 @@ void TakeText(std::string_view utf8, const std::string& where, bool inFile, Clas
 
 // The characters of the source files, with what the files say about themselves and where each
 // character left out comes from.
-bool TakeSources(const Options& options, Classifier& classes, std::string* gbk,
+bool TakeSources(const Options& options, Classifier& classes, std::vector<GlyphCode>* codes,
                  SelectionReport* report) {
   GbkDecoder decoder;
-  const CharacterSet kept = KeptCharacters(options.charset, decoder);
+  const CharacterSet kept = KeptCharacters(options.charset);
   SourceRequest request{options.textFrom,
                         options.includes,
                         options.excludes,
                         options.sourceEncoding,
                         options.sourceEncodings,
-                        options.execCharset,
-                        &kept};
+                        ExecCharsetOf(options),
+                        &kept,
+                        options.charset};
   const SourceText sources = ReadSourceText(request, decoder);
   if (!sources.ok) {
     report->status = 1;
@@ -141,7 +132,7 @@ bool TakeSources(const Options& options, Classifier& classes, std::string* gbk,
   for (const char32_t c : sources.characters) {
     const Verdict& verdict = classes.Of(c);
     if (verdict.kept) {
-      *gbk += verdict.gbk;
+      codes->push_back(verdict.code);
     } else if (!verdict.ignored && !kept.Has(c)) {
       continue;  // traced above, every place of it
     } else if (!verdict.ignored) {
@@ -157,25 +148,43 @@ bool TakeSources(const Options& options, Classifier& classes, std::string* gbk,
   }
   for (const std::string& line : sources.skipped) leftOut.AddSkippedFile(line);
   report->readFiles.insert(report->readFiles.end(), sources.files.begin(), sources.files.end());
+  report->sourceFiles = sources.files;
+  for (const std::string& line : sources.warnings)
+    report->unmatchedPatterns += line.find("' matched no") != std::string::npos;
   for (const std::string& line : sources.warnings) report->warnings.push_back(line);
-  for (const std::string& line : sources.notes) report->warnings.push_back("note: " + line);
+  for (const std::string& line : sources.notes) report->notes.push_back(line);
   report->sourceSummary = "read " + std::to_string(sources.files.size()) +
                           " source file(s): " + std::to_string(sources.characters.size()) +
                           " distinct character(s)";
   return true;
 }
 
+// The GB2312 selection is the dialogs' own, filled from a GBK text as they fill it.
+void SelectGb2312(const std::vector<GlyphCode>& codes) {
+  std::string gbk;
+  for (const GlyphCode& code : codes) gbk += CodeSpaceOf(Charset::kGbk).BytesOf(code);
+  SetCharsFromText(gbk);
+}
+
+void SelectAsciiCodes() {
+  if (g_charset == Charset::kGb2312) {
+    SetAscRange(kFirstAscii, kLastAscii);
+    return;
+  }
+  for (unsigned code = kFirstAscii; code <= kLastAscii; ++code) SelectCode(GlyphCode{code, true});
+}
+
 }  // namespace
 
 SelectionReport SelectCodes(const Options& options) {
   SelectionReport report;
-  g_charset = options.charset == CharsetOption::kGbk ? Charset::kGbk : Charset::kGb2312;
+  g_charset = options.charset;
   ClearAll();
   if (!options.selectsText()) {
-    if (g_charset == Charset::kGbk) {
-      SelectAllGbk();
-    } else {
+    if (g_charset == Charset::kGb2312) {
       SelectAll();
+    } else {
+      SelectAllCodes();
     }
     return report;
   }
@@ -205,15 +214,14 @@ SelectionReport SelectCodes(const Options& options) {
     return report;
   }
   Classifier classes(options.charset);
-  std::string gbk;
+  std::vector<GlyphCode> codes;
   if (options.textFile) {
-    TakeText(utf8, *options.textFile, true, classes, &gbk, &report.leftOut);
+    TakeText(utf8, *options.textFile, true, classes, &codes, &report.leftOut);
   } else {
-    TakeText(utf8, "--text", false, classes, &gbk, &report.leftOut);
+    TakeText(utf8, "--text", false, classes, &codes, &report.leftOut);
   }
-  if (!options.textFrom.empty() && !TakeSources(options, classes, &gbk, &report)) return report;
-  const bool gbkCharset = options.charset == CharsetOption::kGbk;
-  for (std::string& line : report.leftOut.WarningLines(gbkCharset, options.verbose))
+  if (!options.textFrom.empty() && !TakeSources(options, classes, &codes, &report)) return report;
+  for (std::string& line : report.leftOut.WarningLines(options.charset, options.verbose))
     report.warnings.push_back(std::move(line));
   if (!report.leftOut.empty() && !options.textFrom.empty()) {
     report.warnings.push_back(options.report
@@ -221,12 +229,12 @@ SelectionReport SelectCodes(const Options& options) {
                                   : "--report FILE lists each with every place it "
                                     "comes from");
   }
-  if (g_charset == Charset::kGbk) {
-    SetGbkCharsFromText(gbk);
+  if (g_charset == Charset::kGb2312) {
+    SelectGb2312(codes);
   } else {
-    SetCharsFromText(gbk);
+    for (const GlyphCode& code : codes) SelectCode(code);
   }
-  if (options.ascii) SetAscRange(kFirstAscii, kLastAscii);
+  if (options.ascii) SelectAsciiCodes();
   return report;
 }
 

@@ -36,6 +36,20 @@ const std::vector<ChineseFace> kChineseFaces = {
     {"华文新魏", "STXinwei", nullptr, FaceStyle::kKai},
     {"隶书", "LiSu", nullptr, FaceStyle::kKai},
     {"方正舒体", "FZShuTi", nullptr, FaceStyle::kKai},
+    // Taiwan's and Hong Kong's faces: Ming (Song), the Kai of the standard forms, and Hei.
+    {"細明體", "MingLiU", nullptr, FaceStyle::kSong, FaceScript::kTraditional},
+    {"新細明體", "PMingLiU", nullptr, FaceStyle::kSong, FaceScript::kTraditional},
+    {"標楷體", "DFKai-SB", "BiauKai", FaceStyle::kKai, FaceScript::kTraditional},
+    {"微軟正黑體", "Microsoft JhengHei", nullptr, FaceStyle::kHei, FaceScript::kTraditional},
+    // Japanese faces: Mincho is a Song, Gothic a Hei.
+    {"ＭＳ 明朝", "MS Mincho", nullptr, FaceStyle::kSong, FaceScript::kJapanese},
+    {"ＭＳ ゴシック", "MS Gothic", nullptr, FaceStyle::kHei, FaceScript::kJapanese},
+    {"メイリオ", "Meiryo", nullptr, FaceStyle::kHei, FaceScript::kJapanese},
+    // Korean faces: Batang is a Myeongjo (Song); Gulim, Dotum and Malgun Gothic are sans.
+    {"바탕", "Batang", nullptr, FaceStyle::kSong, FaceScript::kKorean},
+    {"굴림", "Gulim", nullptr, FaceStyle::kHei, FaceScript::kKorean},
+    {"돋움", "Dotum", nullptr, FaceStyle::kHei, FaceScript::kKorean},
+    {"맑은 고딕", "Malgun Gothic", nullptr, FaceStyle::kHei, FaceScript::kKorean},
 };
 
 // UMing comes first for Song: it carries hand-tuned bitmaps at the small sizes firmware uses.
@@ -44,6 +58,20 @@ const std::vector<const char*> kSongStandIns = {"AR PL UMing CN", "Noto Serif CJ
 const std::vector<const char*> kHeiStandIns = {"Noto Sans CJK SC", "WenQuanYi Zen Hei",
                                                "WenQuanYi Micro Hei", "Droid Sans Fallback"};
 const std::vector<const char*> kKaiStandIns = {"AR PL UKai CN", "AR PL UKai TW"};
+// Each script's own forms first; UMing TW and Konatu carry hand-made strikes at 11-16 and 8-21 px.
+const std::vector<const char*> kTraditionalSongStandIns = {"AR PL UMing TW", "Noto Serif CJK TC",
+                                                           "AR PL UMing HK"};
+const std::vector<const char*> kTraditionalHeiStandIns = {"Noto Sans CJK TC", "WenQuanYi Zen Hei"};
+const std::vector<const char*> kTraditionalKaiStandIns = {"AR PL UKai TW", "AR PL UKai HK"};
+const std::vector<const char*> kJapaneseSongStandIns = {"IPAMincho", "Noto Serif CJK JP",
+                                                        "IPAexMincho"};
+const std::vector<const char*> kJapaneseHeiStandIns = {"Konatu", "IPAGothic", "Noto Sans CJK JP",
+                                                       "VL Gothic"};
+const std::vector<const char*> kKoreanSongStandIns = {"Baekmuk Batang", "UnBatang",
+                                                      "Noto Serif CJK KR"};
+const std::vector<const char*> kKoreanHeiStandIns = {"Baekmuk Gulim", "Baekmuk Dotum", "UnDotum",
+                                                     "Noto Sans CJK KR"};
+const std::vector<const char*> kNoStandIns = {};
 
 // When no face of the asked style is installed, the nearest other style stands in.
 const std::vector<FaceStyle> kSongThenOthers = {FaceStyle::kSong, FaceStyle::kKai, FaceStyle::kHei};
@@ -109,7 +137,28 @@ constexpr double kLeastSimilarity = 0.4;
 
 const std::vector<ChineseFace>& ChineseFaces() { return kChineseFaces; }
 
-const std::vector<const char*>& StandInsFor(FaceStyle style) {
+const std::vector<const char*>& StandInsOfScript(FaceStyle style, FaceScript script) {
+  switch (script) {
+    case FaceScript::kTraditional:
+      return style == FaceStyle::kSong  ? kTraditionalSongStandIns
+             : style == FaceStyle::kHei ? kTraditionalHeiStandIns
+                                        : kTraditionalKaiStandIns;
+    case FaceScript::kJapanese:
+      return style == FaceStyle::kSong  ? kJapaneseSongStandIns
+             : style == FaceStyle::kHei ? kJapaneseHeiStandIns
+                                        : kNoStandIns;
+    case FaceScript::kKorean:
+      return style == FaceStyle::kSong  ? kKoreanSongStandIns
+             : style == FaceStyle::kHei ? kKoreanHeiStandIns
+                                        : kNoStandIns;
+    case FaceScript::kSimplified:
+      break;
+  }
+  return StandInsFor(style);
+}
+
+const std::vector<const char*>& StandInsFor(FaceStyle style, FaceScript script) {
+  if (script != FaceScript::kSimplified) return StandInsOfScript(style, script);
   switch (style) {
     case FaceStyle::kHei:
       return kHeiStandIns;
@@ -131,6 +180,20 @@ const char* StyleName(FaceStyle style) {
       break;
   }
   return "Song";
+}
+
+const char* ScriptName(FaceScript script) {
+  switch (script) {
+    case FaceScript::kTraditional:
+      return "traditional Chinese";
+    case FaceScript::kJapanese:
+      return "Japanese";
+    case FaceScript::kKorean:
+      return "Korean";
+    case FaceScript::kSimplified:
+      break;
+  }
+  return "simplified Chinese";
 }
 
 const ChineseFace* FindChineseFace(const std::string& name) {
@@ -194,13 +257,17 @@ bool ChooseFace(const std::string& asked, FaceCatalog& catalog, FaceChoice* choi
         return true;
       }
     }
-    for (FaceStyle style : StylesToTry(known->style)) {
-      for (const char* standIn : StandInsFor(style)) {
-        if (!catalog.IsInstalled(standIn)) continue;
-        choice->family = standIn;
-        choice->standsInFor = asked;
-        choice->standInStyle = style;
-        return true;
+    // The script's own faces first, in the nearest style; then the Chinese ones, which hold
+    // traditional hanzi, kana and (WenQuanYi Zen Hei) hangul too.
+    for (const FaceScript script : {known->script, FaceScript::kSimplified}) {
+      for (FaceStyle style : StylesToTry(known->style)) {
+        for (const char* standIn : StandInsFor(style, script)) {
+          if (!catalog.IsInstalled(standIn)) continue;
+          choice->family = standIn;
+          choice->standsInFor = asked;
+          choice->standInStyle = style;
+          return true;
+        }
       }
     }
   }

@@ -9,19 +9,26 @@
 namespace gw::cli {
 
 enum class FaceStyle { kSong, kHei, kKai };
+// Whose forms a face draws: the glyphs of one character differ between them, and Korean and
+// Japanese faces hold hangul and kana that Chinese ones may lack.
+enum class FaceScript { kSimplified, kTraditional, kJapanese, kKorean };
 
-// A Chinese face users ask for by its Chinese or Latin name, and its style.
+// A Windows CJK face users ask for by its own or its Latin name, its style and its script.
 struct ChineseFace {
-  const char* chinese;
+  const char* chinese;     // the face's own name (Chinese, Japanese or Korean)
   const char* latin;       // the name Windows gives it, which generated names use
   const char* otherLatin;  // another Latin spelling in use, or nullptr
   FaceStyle style;
+  FaceScript script = FaceScript::kSimplified;
 };
 
 const std::vector<ChineseFace>& ChineseFaces();
-// The free faces that stand in for a style, best first.
-const std::vector<const char*>& StandInsFor(FaceStyle style);
+// The free faces that stand in for a style of a script, best first.
+const std::vector<const char*>& StandInsFor(FaceStyle style,
+                                            FaceScript script = FaceScript::kSimplified);
 const char* StyleName(FaceStyle style);
+// "traditional Chinese", "Japanese", ...
+const char* ScriptName(FaceScript script);
 // The known face with this Chinese or Latin name (any case, spaces ignored), or nullptr.
 const ChineseFace* FindChineseFace(const std::string& name);
 

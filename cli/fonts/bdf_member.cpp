@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "bdf_font.h"
-#include "gbk.h"
+#include "code_space.h"
 #include "text_format.h"
 #include "utf8.h"
 
@@ -22,14 +22,13 @@ bool IsBdfFontPath(const std::string& utf8Path) {
 struct BdfFontMember::State {
   std::string path;
   BdfFont font;
-  GbkDecoder decoder;
   int ascent = 0, cellHeight = 0;  // the cell codes are drawn in
   const BdfGlyph* drawn = nullptr;
 
   // The font's glyph for the code, or null: a code without a Unicode character is looked up
   // under its own code, as the command's BDF copy keeps it.
   const BdfGlyph* OwnGlyph(std::string_view gbkText) {
-    const char32_t character = decoder.CodePoint(gbkText);
+    const char32_t character = CharacterOfText(gbkText);
     return character ? font.OfCharacter(character) : font.OfOwnCode(CodeOfText(gbkText));
   }
   const BdfGlyph* Glyph(std::string_view gbkText) {
@@ -78,11 +77,10 @@ bool BdfFontMember::HoldsHandEdits() const { return state_->font.foundry() == "G
 
 std::vector<unsigned> BdfFontMember::HeldCodes() const {
   std::vector<unsigned> codes = state_->font.OwnCodes();
-  GbkEncoder encoder;
+  const CodeSpace& space = CurrentCodeSpace();
   for (const char32_t character : state_->font.Characters()) {
-    std::string utf8, gbk;
-    AppendUtf8(character, &utf8);
-    if (encoder.Encode(utf8, &gbk)) codes.push_back(CodeOfText(gbk));
+    GlyphCode code;
+    if (space.CodeOf(character, &code) && space.Holds(code)) codes.push_back(code.value);
   }
   return codes;
 }

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "cell_height.h"
-#include "gbk.h"
+#include "code_space.h"
 #include "pixel_fit.h"
 #include "text_format.h"
 #include "utf8.h"
@@ -150,7 +150,6 @@ struct FreeTypeSurface::State {
   std::string cellNote;
   std::string file;
   std::string sizeDescription;
-  GbkDecoder decoder;
   // Per code: its glyph index (or -1 before it was first looked up) and advance.
   std::vector<int> glyphIndex = std::vector<int>(0x10000, -1);
   std::vector<int> advance = std::vector<int>(0x10000, -1);
@@ -168,7 +167,7 @@ struct FreeTypeSurface::State {
   int GlyphIndexOf(std::string_view gbkText) {
     const unsigned code = CodeOfText(gbkText);
     if (glyphIndex[code] >= 0) return glyphIndex[code];
-    const char32_t codePoint = decoder.CodePoint(gbkText);
+    const char32_t codePoint = CharacterOfText(gbkText);
     const FT_UInt index = codePoint ? FT_Get_Char_Index(face, codePoint) : 0;
     if (index == 0) missing.insert(code);
     glyphIndex[code] = static_cast<int>(index);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cell_height.h"
+#include "code_space.h"
 #include "sfnt_info.h"
 #include "text_format.h"
 
@@ -51,10 +52,10 @@ PrivateFontFile::~PrivateFontFile() {
   if (faces_ > 0) RemoveFontResourceExW(path_.c_str(), FR_PRIVATE, nullptr);
 }
 
-WORD FontGlyphOf(HDC dc, GbkDecoder* decoder, std::string_view gbkText) {
-  // The character as the Linux command decodes the code: GBK as iconv reads it, so that a code
-  // it leaves unassigned has no glyph here either, whatever code page 936 makes of it.
-  const char32_t character = decoder->CodePoint(gbkText);
+WORD FontGlyphOf(HDC dc, std::string_view codeText) {
+  // The character as the Linux command decodes the code: the engine's table of the charset, so
+  // that a code it leaves unassigned has no glyph here either, whatever a code page makes of it.
+  const char32_t character = CharacterOfText(codeText);
   if (character == 0 || character > 0xFFFF) return kNoGlyph;
   const wchar_t text = static_cast<wchar_t>(character);
   WORD index = kNoGlyph;
@@ -251,7 +252,7 @@ void GdiMember::ReadRow(int y, int width, std::uint8_t* ink) {
 WORD GdiMember::GlyphOf(std::string_view gbkText) {
   const unsigned code = CodeOfText(gbkText);
   if (glyphs_[code] > 0) return static_cast<WORD>(glyphs_[code] - 1);
-  glyphs_[code] = static_cast<std::uint32_t>(FontGlyphOf(infoDc_, &decoder_, gbkText)) + 1;
+  glyphs_[code] = static_cast<std::uint32_t>(FontGlyphOf(infoDc_, gbkText)) + 1;
   return static_cast<WORD>(glyphs_[code] - 1);
 }
 

@@ -10,7 +10,6 @@
 
 #include "cell_height.h"
 #include "font_member.h"
-#include "gbk.h"
 #include "gdi_pixel_fit.h"
 #include "gdi_surface.h"
 #include "hinting.h"
@@ -43,8 +42,9 @@ std::string SelectedFontTable(HDC dc, const char* tag);
 // What GGI_MARK_NONEXISTING_GLYPHS marks: a code the font has no glyph for.
 inline constexpr WORD kNoGlyph = 0xFFFF;
 
-// The glyph of the font selected into the DC that draws the GBK code, or kNoGlyph.
-WORD FontGlyphOf(HDC dc, GbkDecoder* decoder, std::string_view gbkText);
+// The glyph of the font selected into the DC that draws the code (its text in the export's
+// charset), or kNoGlyph.
+WORD FontGlyphOf(HDC dc, std::string_view codeText);
 
 // A LOGFONT as the library makes its fonts: unsmoothed, the height as given (negative for the
 // character height, positive for the cell height), any character set.
@@ -123,7 +123,6 @@ class GdiMember final : public FontMember {
   int pixelsPerEm_ = 0;
   // Per code: its glyph index plus one, 0 before it was first looked up.
   std::vector<std::uint32_t> glyphs_ = std::vector<std::uint32_t>(0x10000, 0);
-  GbkDecoder decoder_;
   // The shared cell: its baseline lies shift_ rows lower than the surface's, cellHeight_ rows high.
   int shift_ = 0;
   int cellHeight_ = 0;

@@ -22,12 +22,7 @@ constexpr long kClipMargin = 8;
 constexpr int kGrayLevelStep = 4;
 constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
-unsigned CodeOf(std::string_view gbkText) {
-  if (gbkText.size() >= 2) {
-    return static_cast<unsigned char>(gbkText[0]) << 8 | static_cast<unsigned char>(gbkText[1]);
-  }
-  return gbkText.empty() ? 0 : static_cast<unsigned char>(gbkText[0]);
-}
+unsigned CodeOf(std::string_view codeText) { return CodeOfText(codeText); }
 
 long FloorDiv(long value, long by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 long CeilDiv(long value, long by) { return -FloorDiv(-value, by); }
@@ -91,7 +86,7 @@ const std::string& GdiPixelFit::Head() const { return head_; }
 unsigned GdiPixelFit::GlyphOf(std::string_view gbkText) {
   const unsigned code = CodeOf(gbkText);
   if (glyphs_[code] >= 0) return static_cast<unsigned>(glyphs_[code]);
-  const WORD index = FontGlyphOf(dc_, &decoder_, gbkText);
+  const WORD index = FontGlyphOf(dc_, gbkText);
   glyphs_[code] = index == kNoGlyph ? 0 : index;
   return static_cast<unsigned>(glyphs_[code]);
 }

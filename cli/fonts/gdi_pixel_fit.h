@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gbk.h"
+#include "code_space.h"
 
 namespace gw::cli {
 
@@ -63,7 +63,6 @@ class GdiPixelFit {
   // Per code: its glyph index, its advance and whether it is fitted, or -1 before they were first
   // looked up.
   std::vector<int> glyphs_ = std::vector<int>(0x10000, -1);
-  GbkDecoder decoder_;
   std::vector<int> advances_ = std::vector<int>(0x10000, -1);
   std::vector<signed char> fits_ = std::vector<signed char>(0x10000, -1);
   // The cell last drawn, one byte per pixel.

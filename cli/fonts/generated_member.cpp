@@ -1,6 +1,7 @@
 // Draws a generated file's glyphs from its bitmap arrays, found through its range chain.
 #include "generated_member.h"
 
+#include "export_state.h"
 #include "generated_font.h"
 #include "text_format.h"
 
@@ -24,6 +25,8 @@ std::unique_ptr<GeneratedFontMember> GeneratedFontMember::Open(const std::string
                                                                std::string* error) {
   auto state = std::make_unique<State>();
   state->path = utf8Path;
+  // A file of the export's own font type is one the export could have written.
+  state->font.AcceptFontType(g_fontType);
   if (!state->font.Read(utf8Path, "", error)) return nullptr;
   const std::string at = utf8Path + ":" + std::to_string(state->font.descriptorLine()) + ": ";
   if (state->font.xMag() != 1 || state->font.yMag() != 1) {

@@ -27,7 +27,7 @@ void StackSurface::Assign(const std::vector<GlyphCode>& codes, const std::set<un
     ++missingGlyphMember_;
   }
   for (const GlyphCode& code : codes) {
-    const std::string text = CodeText(code.first, code.second);
+    const std::string text = CodeText(code);
     const bool revert = reverted.count(CodeOfText(text)) > 0;
     std::size_t chosen = 0;
     while (chosen < members_.size() &&
@@ -89,10 +89,8 @@ std::string StackSurface::RecordRemark(std::string_view gbkText) {
   const unsigned code = CodeOfText(gbkText);
   if (!missingFlag_[code]) return {};
   // DEL and the grid's positions without a character have no glyph to lack.
-  const bool character = code < 0x100                 ? code >= 0x20 && code < 0x7F
-                         : g_charset == Charset::kGbk ? IsGbkAssigned(code >> 8, code & 0xFF)
-                                                      : IsGb2312Assigned(code >> 8, code & 0xFF);
-  return character ? std::string(kMissingGlyphMark) : std::string();
+  const CodeSpace& space = CurrentCodeSpace();
+  return space.Assigns(space.CodeOfValue(code)) ? std::string(kMissingGlyphMark) : std::string();
 }
 
 bool StackSurface::PlaceAsTheOthersWould(int height) {

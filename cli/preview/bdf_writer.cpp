@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "gbk.h"
+#include "code_space.h"
 #include "text_format.h"
 
 namespace gw::cli {
@@ -82,18 +82,18 @@ std::string Glyph(const GeneratedFont& font, const BdfSetup& setup, unsigned cod
   return text + "ENDCHAR\n";
 }
 
-std::string TextOfCode(unsigned code) {
-  const int first = static_cast<int>(code > 0xFF ? code >> 8 : code);
-  return CodeText(first, code > 0xFF ? static_cast<int>(code & 0xFF) : 0);
+// The character of a code of the file, in the export's charset; 0 for none.
+char32_t CharacterOfCode(unsigned code) {
+  const CodeSpace& space = CurrentCodeSpace();
+  return space.CharacterOf(space.CodeOfValue(code));
 }
 
 // What a consumer shows for a character the font lacks: the space when the font has it, else its
 // first encoded glyph.
-long DefaultCharacter(const GeneratedFont& font, const std::vector<unsigned>& codes,
-                      GbkDecoder& decoder) {
+long DefaultCharacter(const GeneratedFont& font, const std::vector<unsigned>& codes) {
   if (font.Find(0x20)) return 0x20;
   for (unsigned code : codes) {
-    if (const char32_t c = decoder.CodePoint(TextOfCode(code))) return static_cast<long>(c);
+    if (const char32_t c = CharacterOfCode(code)) return static_cast<long>(c);
   }
   return 0x20;
 }
@@ -110,10 +110,9 @@ std::string BdfText(const GeneratedFont& font, const BdfSetup& setup) {
     widest = std::max(widest, width);
     widthSum += width;
   }
-  GbkDecoder decoder;
   std::string text = Header(font, setup, widest, widthSum, static_cast<int>(codes.size()),
-                            DefaultCharacter(font, codes, decoder));
-  for (unsigned code : codes) text += Glyph(font, setup, code, decoder.CodePoint(TextOfCode(code)));
+                            DefaultCharacter(font, codes));
+  for (unsigned code : codes) text += Glyph(font, setup, code, CharacterOfCode(code));
   return text + "ENDFONT\n";
 }
 

@@ -132,6 +132,7 @@ bool GeneratedFont::ReadText(const std::string& text, const std::string& shownAs
 bool GeneratedFont::ReadFile(std::istream& in, const FileLines& lines, const std::string& fontName,
                              std::string* error) {
   FileRecords records;
+  records.fontType = fontType_;
   const auto add = [&records, &lines](CDefinition&& definition, std::string* why) {
     return AddDefinition(std::move(definition), lines, records, why);
   };

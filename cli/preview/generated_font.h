@@ -48,6 +48,10 @@ class GeneratedFont {
   bool ReadText(const std::string& text, const std::string& shownAs, const std::string& fontName,
                 std::string* error);
 
+  // The font type the descriptor must name (GUI_FONTTYPE_PROP_SJIS unless told another), for a
+  // file written for a driver of the user's own type.
+  void AcceptFontType(std::string typeName) { fontType_ = std::move(typeName); }
+
   // The font name of the descriptor read: GUI_FontHZ_<name>.
   std::string fontName() const;
   unsigned ySize() const { return ySize_; }
@@ -70,6 +74,7 @@ class GeneratedFont {
   bool ReadFile(std::istream& in, const FileLines& lines, const std::string& fontName,
                 std::string* error);
 
+  std::string fontType_ = "GUI_FONTTYPE_PROP_SJIS";
   std::string descriptorName_;
   unsigned ySize_ = 0, yDist_ = 0, xMag_ = 1, yMag_ = 1;
   int descriptorLine_ = 0;

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "charset.h"
 #include "file_read.h"
-#include "gbk.h"
 #include "missing_glyph_mark.h"
 #include "utf8.h"
 
@@ -17,7 +17,6 @@ namespace {
 // Far beyond a 255 x 255 glyph (8160 bytes) or a full character table (about 22000 entries).
 constexpr unsigned long long kMaxArrayLength = 1 << 20;
 constexpr std::size_t kMaxQuotedLength = 100;
-constexpr const char* kFontType = "GUI_FONTTYPE_PROP_SJIS";
 
 bool Has(const std::vector<std::string>& words, const char* word) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -181,8 +180,8 @@ bool AddDescriptor(const CDefinition& definition, FileRecords& records, std::str
   const auto& items = definition.value.items;
   CValue type;
   if (!EvaluateC(items[0], &type, error)) return false;
-  if (type.kind != CValue::kName || type.name != kFontType) {
-    *error = AtLine(items[0].line) + name + " must be of type " + kFontType;
+  if (type.kind != CValue::kName || type.name != records.fontType) {
+    *error = AtLine(items[0].line) + name + " must be of type " + records.fontType;
     return false;
   }
   Descriptor font;
@@ -210,7 +209,7 @@ const LineOfValues& BitmapArray::LineOf(std::size_t index) const {
 
 namespace {
 
-// As UTF-8 if it is, else read as GBK, with what can't be shown as '?'.
+// As UTF-8 if it is, else read in the export's charset, with what can't be shown as '?'.
 std::string ShownText(const std::string& line) {
   std::string text;
   bool utf8 = true;
@@ -218,7 +217,7 @@ std::string ShownText(const std::string& line) {
     length = Utf8Length(std::string_view(line).substr(at));
     utf8 = length > 0;
   }
-  if (utf8 || !GbkToUtf8(line, &text)) text = line;
+  if (utf8 || !CodeSpaceToUtf8(line, CurrentCodeSpace(), &text)) text = line;
   std::string shown;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = Utf8Length(std::string_view(text).substr(at));

@@ -53,7 +53,11 @@ struct Descriptor {
   std::string firstRange;
 };
 
+// The font type a descriptor must name unless the reader was told another.
+inline constexpr const char* kDoubleByteFontTypeName = "GUI_FONTTYPE_PROP_SJIS";
+
 struct FileRecords {
+  std::string fontType = kDoubleByteFontTypeName;  // the type the descriptors must name
   std::map<std::string, BitmapArray> arrays;
   std::map<std::string, std::vector<TableEntry>> tables;
   std::map<std::string, RangeRecord> ranges;

@@ -6,10 +6,12 @@
 #include <set>
 #include <string_view>
 
+#include "code_space.h"
 #include "file_read.h"
 #include "gbk.h"
 #include "generated_font.h"
 #include "png_writer.h"
+#include "utf8.h"
 
 namespace gw::cli {
 
@@ -162,20 +164,40 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-// The codes the driver reads from GBK bytes: below 0x80 one byte, a lead 0x81..0xFE and the byte
-// after it one two-byte code.
-std::vector<unsigned> DriverCodes(std::string_view gbk) {
+// The codes the driver reads from a string's bytes in the file's charset: a lead byte and the
+// byte after it one two-byte code, other bytes one code each; UTF-8 for Unicode.
+std::vector<unsigned> DriverCodes(std::string_view bytes) {
+  const CodeSpace& space = CurrentCodeSpace();
   std::vector<unsigned> codes;
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) {
-      codes.push_back(byte * 256u + static_cast<unsigned char>(gbk[++i]));
-    } else {
-      codes.push_back(byte);
-    }
+  for (std::size_t at = 0; at < bytes.size();) {
+    GlyphCode code;
+    const std::size_t length = space.ReadCode(bytes.substr(at), &code);
+    if (length == 0) break;
+    codes.push_back(code.value);
+    at += length;
   }
   return codes;
 }
+
+// The character's bytes in the target's strings, when the file's charset has a code for it.
+bool CharsetBytesOf(std::string_view utf8Character, std::string* bytes) {
+  const char32_t c = CharacterOfUtf8(utf8Character);
+  const CodeSpace& space = CurrentCodeSpace();
+  GlyphCode code;
+  if (!space.CodeOf(c, &code)) return false;
+  *bytes = space.BytesOf(code);
+  return true;
+}
+
+}  // namespace
+
+std::vector<unsigned> DriverCodesOfCharacter(std::string_view utf8Character) {
+  std::string bytes(utf8Character);
+  if (utf8Character.size() != 1 && !CharsetBytesOf(utf8Character, &bytes)) return {};
+  return DriverCodes(bytes);
+}
+
+namespace {
 
 // Text that fits the picture covers it about once; four times is far beyond any real text.
 constexpr std::int64_t kMaxDrawnPixels = 4 * kMaxPicturePixels;
@@ -195,11 +217,10 @@ class TextLayoutBuilder {
       const std::string_view character =
           line.substr(at, Utf8SequenceLength(static_cast<unsigned char>(line[at])));
       at += character.size();
-      std::string gbk(character);
-      const bool held = character.size() == 1 || Utf8ToGbk(character, &gbk);
-      bool lacking = !held;
-      if (!held) PlaceBox(pen, top);
-      for (const unsigned code : held ? DriverCodes(gbk) : std::vector<unsigned>{}) {
+      const std::vector<unsigned> codes = DriverCodesOfCharacter(character);
+      bool lacking = codes.empty();
+      if (lacking) PlaceBox(pen, top);
+      for (const unsigned code : codes) {
         if (const DriverGlyph* glyph = font_.Find(code)) {
           Place(pen, top, glyph, pen + std::int64_t{glyph->xSize} * font_.xMag());
           pen += std::int64_t{glyph->xDist} * font_.xMag();

@@ -61,6 +61,10 @@ inline constexpr std::uint8_t kPreviewMissing = 128;
 inline constexpr int kTextPreviewMargin = 4;
 int TextPreviewBoxWidth(int cellHeight);
 
+// The codes the target's driver reads from one UTF-8 character written in the current charset, as
+// the text preview lays them out; empty when the charset has no code for it.
+std::vector<unsigned> DriverCodesOfCharacter(std::string_view utf8Character);
+
 // Draws UTF-8 lines through the generated file as the target's driver would: each code found
 // through the descriptor's range chain, advanced by its entry's width, lines the font's height
 // apart; a code the file lacks is a marked box and is listed in `missing` (UTF-8, each once).

@@ -41,14 +41,34 @@ std::string HexBytes(const std::string& bytes) {
   return hex;
 }
 
-std::string Why(const LeftOutItem& item, bool gbkCharset) {
+bool IsGbkFamily(Charset charset) {
+  return charset == Charset::kGb2312 || charset == Charset::kGbk;
+}
+
+// The charset whose codes a character lacks: GBK's, for GB2312 too.
+std::string CodeName(Charset charset) {
+  return IsGbkFamily(charset) ? "GBK" : CodeSpaceOf(charset).name();
+}
+
+// What an export of the charset holds, as the messages say it.
+std::string HeldCodes(Charset charset) {
+  if (charset == Charset::kGb2312) return "GB2312 and printable ASCII";
+  if (charset == Charset::kGbk) return "GBK's assigned codes";
+  if (charset == Charset::kUnicode)
+    return "the printable characters of the Basic Multilingual Plane";
+  return std::string(CodeSpaceOf(charset).name()) + "'s assigned codes and printable ASCII";
+}
+
+std::string Why(const LeftOutItem& item, Charset charset) {
   switch (item.why) {
     case LeftOutWhy::kNoGbkCode:
-      return "no GBK code";
+      return "no " + CodeName(charset) + " code";
+    case LeftOutWhy::kBeyondBmp:
+      return "beyond the Basic Multilingual Plane (the file's codes are 16 bits)";
     case LeftOutWhy::kOutsideGb2312:
       return "outside GB2312 (--charset gbk holds it)";
     case LeftOutWhy::kOutsideCharset:
-      return gbkCharset ? "outside GBK's assigned codes" : "outside GB2312 and printable ASCII";
+      return "outside " + HeldCodes(charset);
     case LeftOutWhy::kUndecodable:
       break;
   }
@@ -104,11 +124,12 @@ void LeftOutList::AddBytes(const std::string& bytes, const std::string& encoding
   items_[at->second].places.push_back(std::move(place));
 }
 
-std::vector<std::string> LeftOutList::WarningLines(bool gbkCharset, bool all) const {
-  std::vector<const LeftOutItem*> noCode, outside, undecodable;
+std::vector<std::string> LeftOutList::WarningLines(Charset charset, bool all) const {
+  std::vector<const LeftOutItem*> noCode, beyond, outside, undecodable;
   std::size_t gbkHolds = 0;
   for (const LeftOutItem& item : items_) {
     if (item.why == LeftOutWhy::kNoGbkCode) noCode.push_back(&item);
+    if (item.why == LeftOutWhy::kBeyondBmp) beyond.push_back(&item);
     if (item.why == LeftOutWhy::kOutsideGb2312 || item.why == LeftOutWhy::kOutsideCharset)
       outside.push_back(&item);
     if (item.why == LeftOutWhy::kUndecodable) undecodable.push_back(&item);
@@ -116,13 +137,24 @@ std::vector<std::string> LeftOutList::WarningLines(bool gbkCharset, bool all) co
   }
   std::vector<std::string> lines;
   if (!noCode.empty()) {
-    lines.push_back(std::to_string(noCode.size()) +
-                    " character(s) have no GBK code and are left out: " + ListOf(noCode, all));
+    lines.push_back(std::to_string(noCode.size()) + " character(s) have no " + CodeName(charset) +
+                    " code and are left out: " + ListOf(noCode, all));
+    // Firmware that decodes UTF-8 reaches any of them.
+    if (!IsGbkFamily(charset)) {
+      lines.push_back(
+          "--charset unicode holds every character of the Basic Multilingual Plane, for a "
+          "target that decodes UTF-8 strings");
+    }
+  }
+  if (!beyond.empty()) {
+    lines.push_back(std::to_string(beyond.size()) +
+                    " character(s) lie beyond the Basic Multilingual Plane, which the file's "
+                    "16-bit codes can't hold, and are left out: " +
+                    ListOf(beyond, all));
   }
   if (!outside.empty()) {
     lines.push_back(std::to_string(outside.size()) + " character(s) lie outside " +
-                    (gbkCharset ? "GBK's assigned codes" : "GB2312 and printable ASCII") +
-                    " and are left out: " + ListOf(outside, all));
+                    HeldCodes(charset) + " and are left out: " + ListOf(outside, all));
   }
   if (gbkHolds != 0) {
     lines.push_back("--charset gbk holds " + (gbkHolds == outside.size()
@@ -139,17 +171,17 @@ std::vector<std::string> LeftOutList::WarningLines(bool gbkCharset, bool all) co
   return lines;
 }
 
-std::string LeftOutList::ReportText(bool gbkCharset) const {
+std::string LeftOutList::ReportText(Charset charset) const {
   std::string text = "# What the export left out (charset " +
-                     std::string(gbkCharset ? "GBK" : "GB2312") + "), and every place it comes " +
+                     std::string(CodeSpaceOf(charset).name()) + "), and every place it comes " +
                      "from: file:line:column, columns counting characters from 1\n";
   for (const LeftOutItem& item : items_) {
     if (item.why == LeftOutWhy::kUndecodable) {
-      text += HexBytes(item.bytes) + " " + Why(item, gbkCharset) + "\n";
+      text += HexBytes(item.bytes) + " " + Why(item, charset) + "\n";
     } else {
       text += CodeOf(item.character) +
               (IsInvisible(item.character) ? "" : " " + ShownCharacter(item.character)) + " " +
-              Why(item, gbkCharset) + "\n";
+              Why(item, charset) + "\n";
     }
     for (const LeftOutPlace& place : item.places) text += "  " + place.Text() + "\n";
   }

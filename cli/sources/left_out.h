@@ -7,10 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "code_space.h"
+
 namespace gw::cli {
 
 enum class LeftOutWhy {
-  kNoGbkCode,       // GBK has no code for the character
+  kNoGbkCode,       // the charset (GBK for GB2312) has no code for the character
+  kBeyondBmp,       // Unicode: a code point a file's 16-bit codes can't hold
   kOutsideGb2312,   // GBK has one, GB2312 (the charset asked for) not
   kOutsideCharset,  // a control, the euro sign's single byte, or a code the charset leaves out
   kUndecodable,     // bytes of text that are no character in their file's encoding
@@ -50,9 +53,9 @@ class LeftOutList {
 
   // The warning lines: what was left out, the first few of each kind (all of them when `all`) with
   // the first place each came from, and what would hold them.
-  std::vector<std::string> WarningLines(bool gbkCharset, bool all) const;
+  std::vector<std::string> WarningLines(Charset charset, bool all) const;
   // The report: every item with every place, then the binary runs and the skipped files.
-  std::string ReportText(bool gbkCharset) const;
+  std::string ReportText(Charset charset) const;
 
  private:
   std::vector<LeftOutItem> items_;

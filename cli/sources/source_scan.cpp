@@ -17,8 +17,8 @@ namespace {
 using scan::TextEncoding;
 
 // How a file's bytes become the text the readers see: as they are (UTF-8, GBK), or converted to
-// UTF-8 first.
-enum class Reading { kUtf8, kGbk, kUtf16, kUtf16Le, kUtf16Be, kConverted };
+// UTF-8 first (by iconv or code pages, or by the target charset's own table).
+enum class Reading { kUtf8, kGbk, kUtf16, kUtf16Le, kUtf16Be, kConverted, kTargetCharset };
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
@@ -97,6 +97,10 @@ void Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* out) {
     }
   }
   if (at < bytes.size()) *out += kUnreadByte;
+}
+
+bool HasTable(Charset charset) {
+  return charset == Charset::kBig5 || charset == Charset::kShiftJis || charset == Charset::kEucKr;
 }
 
 // Turns offsets into the text read into lines and columns, going on from the last one asked
@@ -245,7 +249,24 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     text.remove_prefix(kUtf8Mark.size());
   } else if (detecting && reading == Reading::kUtf8 &&
              scan::FirstInvalidUtf8(text) != text.size()) {
-    if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
+    if (HasTable(settings.target)) {
+      // The target's own charset first: firmware keeps its strings in it. Its text decides,
+      // never a stray byte of a comment.
+      CodeSpaceToUtf8(bytes, CodeSpaceOf(settings.target), &tables_->converted);
+      scan::Findings asTarget;
+      asTarget.listing = settings.listStrings;
+      std::vector<char32_t> targetCharacters;
+      Read(tables_->converted, false, settings, &asTarget, &targetCharacters);
+      if (asTarget.undecodable.empty()) {
+        reading = Reading::kTargetCharset;
+        findings = std::move(asTarget);
+        result.characters = std::move(targetCharacters);
+        read = true;
+      }
+    }
+    if (reading == Reading::kTargetCharset) {
+      // read in the target's charset above
+    } else if (scan::FirstInvalidGbk(text, tables_->codes) == text.size()) {
       reading = Reading::kGbk;
     } else {
       // Neither: the text decides, never a stray byte of a comment. Read both ways, the one that
@@ -269,6 +290,9 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     Utf16ToUtf8(bytes.starts_with(mark) ? bytes.substr(2) : bytes, reading == Reading::kUtf16Be,
                 &tables_->converted);
     text = tables_->converted;
+  } else if (reading == Reading::kTargetCharset) {
+    text = tables_->converted;
+    result.encoding = CodeSpaceOf(settings.target).name();
   } else if (reading == Reading::kConverted) {
     ConvertToUtf8(bytes, settings.encoding, &tables_->converted);
     text = tables_->converted;
@@ -290,7 +314,44 @@ ScanResult SourceScanner::Scan(std::string_view bytes, const ScanSettings& setti
     ListStrings(findings.strings, settings.kind, text, gbk, &result.strings);
   result.notes = std::move(findings.notes);
   if (detecting && gbk && LooksLikeBig5(bytes, findings)) result.looksLike = "Big5";
+  if (findings.utf8Escapes > 0 && reading == Reading::kUtf8) {
+    result.utf8Escapes = findings.utf8Escapes;
+    result.firstUtf8Escape = places.At(findings.firstUtf8Escape);
+  }
+  if (!detecting) CompareWithDetection(bytes, settings, &result);
   return result;
+}
+
+const char* ExecCharsetName(ExecCharset charset) {
+  switch (charset) {
+    case ExecCharset::kUtf8:
+      return "UTF-8";
+    case ExecCharset::kBig5:
+      return "Big5";
+    case ExecCharset::kShiftJis:
+      return "Shift-JIS";
+    case ExecCharset::kEucKr:
+      return "EUC-KR";
+    case ExecCharset::kGbk:
+      break;
+  }
+  return "GBK";
+}
+
+// A named encoding that reads far worse than the one detection finds is likely the wrong one: a
+// GBK file named UTF-8 reads as junk.
+void SourceScanner::CompareWithDetection(std::string_view bytes, const ScanSettings& settings,
+                                         ScanResult* named) {
+  constexpr std::size_t kFarWorse = 4;
+  if (named->undecodable.size() < 2) return;
+  ScanSettings detect = settings;
+  detect.encoding.clear();
+  detect.kept = nullptr;
+  const ScanResult detected = Scan(bytes, detect);
+  if (detected.undecodable.size() * kFarWorse <= named->undecodable.size()) {
+    named->betterEncoding = detected.encoding;
+    named->betterUndecodable = detected.undecodable.size();
+  }
 }
 
 ScanResult ScanSource(std::string_view bytes, const ScanSettings& settings, GbkDecoder& gbk) {

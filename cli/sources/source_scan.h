@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code_space.h"
 #include "gbk.h"
 
 namespace gw::cli {
@@ -19,8 +20,11 @@ struct Findings;
 enum class SourceKind { kCSource, kGettext, kJson, kPlainText };
 
 // What the compiler turns a plain literal into, and so what its byte escapes are bytes of: GBK,
-// what the target's driver reads, or UTF-8.
-enum class ExecCharset { kGbk, kUtf8 };
+// UTF-8, or the charset of the target's strings.
+enum class ExecCharset { kGbk, kUtf8, kBig5, kShiftJis, kEucKr };
+
+// As messages name it: "GBK", "UTF-8", "Big5".
+const char* ExecCharsetName(ExecCharset charset);
 
 // The kind a file's name says, by its extension in any case: C and C++ sources and headers (the
 // Arduino and template ones too), .po/.pot, .json; anything else is plain text.
@@ -67,6 +71,9 @@ struct ScanSettings {
   ExecCharset exec = ExecCharset::kGbk;
   // When given, every place of a character outside it is traced (the characters an export holds).
   const CharacterSet* kept = nullptr;
+  // The charset the target's strings are in: detecting, a file that is not UTF-8 is read in it
+  // when every byte of it reads (Big5, Shift-JIS, EUC-KR), before GBK is tried.
+  Charset target = Charset::kGb2312;
   // Each text is listed with its place, as well as its characters gathered.
   bool listStrings = false;
 };
@@ -91,6 +98,14 @@ struct ScanResult {
   // Detecting, another encoding the file's text looks like ("Big5"); it was read as detected.
   std::string looksLike;
   std::vector<SourceString> strings;  // in file order, when the settings ask for them
+  // Runs of escaped bytes of a UTF-8 file, taken in another execution charset, that are valid
+  // UTF-8: how many, and where the first is.
+  std::size_t utf8Escapes = 0;
+  SourcePlace firstUtf8Escape;
+  // With an encoding named: what detection reads the file as, when that leaves far fewer bytes of
+  // its text undecoded, and how many it leaves.
+  std::string betterEncoding;
+  std::size_t betterUndecodable = 0;
 };
 
 // Scans one file after another, keeping what they share: the GBK codes decoded so far and the
@@ -112,6 +127,8 @@ class SourceScanner {
   struct Tables;
   void Read(std::string_view text, bool gbk, const ScanSettings& settings, scan::Findings* findings,
             std::vector<char32_t>* characters);
+  void CompareWithDetection(std::string_view bytes, const ScanSettings& settings,
+                            ScanResult* named);
   std::unique_ptr<Tables> tables_;
 };
 

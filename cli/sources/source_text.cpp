@@ -142,11 +142,11 @@ void CodePointSet::TakeInto(std::vector<char32_t>* out) {
   }
 }
 
-GbkCodes::GbkCodes(GbkDecoder& decoder) : decoder_(decoder), codes_(kLeads * kTrails, kUnasked) {}
+GbkCodes::GbkCodes(GbkDecoder& /*decoder*/) : codes_(kLeads * kTrails, kUnasked) {}
 
+// GBK as the engine's table holds it, the one description of the charset every part reads.
 char32_t GbkCodes::Ask(unsigned char lead, unsigned char trail) {
-  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  return decoder_.CodePoint(std::string_view(pair, 2));
+  return CodeSpaceOf(Charset::kGbk).CharacterOf(GlyphCode::OfBytes(lead, trail));
 }
 
 std::size_t FirstInvalidUtf8(std::string_view bytes) {
@@ -246,24 +246,65 @@ void TextCollector::EndListed() {
   listed_.clear();
 }
 
+namespace {
+
+// The character a double-byte charset's code at p stands for, and its length; 0 for none.
+std::size_t DecodeTableCode(Charset charset, const unsigned char* p, std::size_t left,
+                            char32_t* cp) {
+  const CodeSpace& space = CodeSpaceOf(charset);
+  GlyphCode code;
+  const std::size_t length =
+      space.ReadCode(std::string_view(reinterpret_cast<const char*>(p), left), &code);
+  if (length == 0 || (length == 1 && space.IsLeadByte(p[0]))) return 0;
+  *cp = space.CharacterOf(code);
+  return *cp != 0 ? length : 0;
+}
+
+// True for bytes that are UTF-8 text holding at least one character beyond ASCII.
+bool IsMultiByteUtf8(const unsigned char* p, std::size_t size) {
+  bool beyondAscii = false;
+  for (std::size_t pos = 0; pos < size;) {
+    char32_t cp;
+    const std::size_t length = DecodeUtf8(p + pos, size - pos, &cp);
+    if (length == 0) return false;
+    beyondAscii |= length > 1;
+    pos += length;
+  }
+  return beyondAscii;
+}
+
+Charset TableCharsetOf(ExecCharset charset) {
+  return charset == ExecCharset::kBig5       ? Charset::kBig5
+         : charset == ExecCharset::kShiftJis ? Charset::kShiftJis
+                                             : Charset::kEucKr;
+}
+
+}  // namespace
+
 void TextCollector::DecodePending() {
   const unsigned char* p = Bytes(pending_);
   const std::size_t size = pending_.size();
   const bool gbk = pendingCharset_ == ExecCharset::kGbk;
+  const bool utf8 = pendingCharset_ == ExecCharset::kUtf8;
   decoded_.clear();
   bool text = true;
   for (std::size_t pos = 0; pos < size && text;) {
     char32_t cp = p[pos];
     std::size_t length = 1;
-    if (cp >= 0x80 && !gbk) {
+    if (cp >= 0x80 && utf8) {
       length = DecodeUtf8(p + pos, size - pos, &cp);
-    } else if (cp >= 0x80) {
+    } else if (cp >= 0x80 && gbk) {
       cp = pos + 1 < size ? gbk_.CodePoint(p[pos], p[pos + 1]) : 0;
       length = cp != 0 ? 2 : 0;
+    } else if (cp >= 0x80) {
+      length = DecodeTableCode(TableCharsetOf(pendingCharset_), p + pos, size - pos, &cp);
     }
     text = length != 0;
     if (text) decoded_.push_back({pendingOffsets_[pos], cp});
     pos += length;
+  }
+  if (recording_ && !utf8 && IsMultiByteUtf8(p, size)) {
+    if (findings_.utf8Escapes++ == 0) findings_.firstUtf8Escape = pendingOffsets_.front();
   }
   if (recording_ && text) {
     for (const auto& [offset, cp] : decoded_) Take(cp, offset);

@@ -23,10 +23,10 @@ enum class TextEncoding { kUtf8, kGbk };
 class CodePointSet {
  public:
   CodePointSet() : words_(kWords, 0), summary_(kWords / 64, 0) {}
-  // Control characters (C0 and C1) are not text a display shows; DEL is, as the target's
-  // single-byte codes run to 0x7F.
+  // Control characters (C0, DEL and C1) are not text a display shows: "\177ELF" is a magic
+  // number, not a glyph.
   void Add(char32_t cp) {
-    if (cp < 0x20 || (cp >= 0x80 && cp <= 0x9F) || cp > 0x10FFFF) return;
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp > 0x10FFFF) return;
     const std::size_t word = cp >> 6;
     words_[word] |= std::uint64_t{1} << (cp & 63);
     summary_[word >> 6] |= std::uint64_t{1} << (word & 63);
@@ -44,6 +44,7 @@ class CodePointSet {
 // files slow.
 class GbkCodes {
  public:
+  // The decoder is the engine's table now; the parameter stays for the callers that pass one.
   explicit GbkCodes(GbkDecoder& decoder);
   // The character of a lead and trail byte, or 0 when GBK has none.
   char32_t CodePoint(unsigned char lead, unsigned char trail) {
@@ -58,7 +59,6 @@ class GbkCodes {
   static constexpr std::size_t kTrails = 0xFE - 0x40 + 1;
   char32_t Ask(unsigned char lead, unsigned char trail);
 
-  GbkDecoder& decoder_;
   std::vector<char32_t> codes_;
 };
 
@@ -124,6 +124,10 @@ struct Findings {
   // codes whose trail byte lies below GB2312's), which other encodings read as GBK give.
   std::size_t gbkPairs = 0;
   std::size_t oddGbkPairs = 0;
+  // Runs of escaped bytes taken in another charset than UTF-8 that are valid UTF-8 all the same
+  // (a UTF-8 source's "\302\260" meant as °), and where the first one is.
+  std::size_t utf8Escapes = 0;
+  std::size_t firstUtf8Escape = 0;
 };
 
 // Where a literal's characters go. Its own text is decoded in the file's encoding at once; the
@@ -185,7 +189,7 @@ class TextCollector {
     if (kept_ && cp >= 0x80 && !kept_->Has(cp) && !IsControl(cp))
       findings_.traced.push_back({offset, cp, {}});
   }
-  static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x80 && cp <= 0x9F); }
+  static bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
   void DecodeText(std::string_view bytes, std::size_t offset);
   void DecodePending();
   void List(char32_t cp, std::size_t offset) {
@@ -213,10 +217,9 @@ class TextCollector {
 // is a trail byte: a stray byte is a character of its own, so it never swallows the quote or line
 // break after it.
 inline bool IsGbkPairAt(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x81 || lead == 0xFF || pos + 1 >= text.size()) return false;
-  const auto trail = static_cast<unsigned char>(text[pos + 1]);
-  return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+  const CodeSpace& gbk = CodeSpaceOf(Charset::kGbk);
+  return pos + 1 < text.size() && gbk.IsLeadByte(static_cast<unsigned char>(text[pos])) &&
+         gbk.IsTrailByte(static_cast<unsigned char>(text[pos + 1]));
 }
 
 // The bytes a span may hold, one flag per byte value.

@@ -170,7 +170,11 @@ SourceText SourceWalk::Run() {
       taken_ = 0;
       above_ = AbsoluteParts(path);
       if (Walk(path, given, "", false) && taken_ == 0) {
-        result_.warnings.push_back(given + ": the folder holds no file to read texts from");
+        // With --include, the patterns chose the files: a warning below names any that matched
+        // nothing.
+        result_.warnings.push_back(
+            given + (includes_.empty() ? ": the folder holds no file to read texts from"
+                                       : ": no file of the folder matches an --include pattern"));
       }
     } else {
       // A file named is matched by its name, and by its path from any folder above it.
@@ -257,8 +261,9 @@ bool SourceWalk::ReadFile(const fs::path& path, const std::string& shown,
                                                 "--source-encoding '" +
                                                 shown + "=" + guess + "' reads it"));
   }
-  ScanResult scanned = scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec,
-                                                         request_.kept, request_.listStrings});
+  ScanResult scanned =
+      scanner_.Scan(bytes, ScanSettings{KindOfFile(shown), encoding, request_.exec, request_.kept,
+                                        request_.target, request_.listStrings});
   Gather(scanned, shown);
   return true;
 }
@@ -281,7 +286,7 @@ void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
   for (SourceString& string : scanned.strings)
     result_.strings.push_back({file, string.place, std::move(string.text)});
   if (!scanned.binary.empty()) {
-    const char* charset = request_.exec == ExecCharset::kGbk ? "GBK" : "UTF-8";
+    const char* charset = ExecCharsetName(request_.exec);
     result_.notes.push_back(
         shown + ":" + std::to_string(scanned.binary.front().line) + ": escaped bytes that are no " +
         charset + " text (binary data) give no characters: " +
@@ -293,7 +298,27 @@ void SourceWalk::Gather(ScanResult& scanned, const std::string& shown) {
     result_.warnings.push_back(shown + ": read as " + scanned.encoding + ", its text looks like " +
                                scanned.looksLike +
                                " (kana and hanzi GB2312 lacks); --source-encoding '" + shown + "=" +
-                               lower + "' reads it as " + scanned.looksLike);
+                               lower + "' reads it as " + scanned.looksLike +
+                               (lower == "big5" && request_.target != Charset::kBig5
+                                    ? ", and if the target's strings are Big5, --charset big5 "
+                                      "exports Big5 codes and reads such files as Big5"
+                                    : ""));
+  }
+  if (scanned.utf8Escapes > 0) {
+    result_.warnings.push_back(
+        shown + ":" + std::to_string(scanned.firstUtf8Escape.line) + ": " +
+        std::to_string(scanned.utf8Escapes) + " run(s) of escaped bytes, taken as " +
+        ExecCharsetName(request_.exec) +
+        ", are valid UTF-8, as the file is: a compiler that keeps UTF-8 (gcc's default) makes "
+        "them UTF-8 characters, and --exec-charset utf-8 reads them so");
+  }
+  if (!scanned.betterEncoding.empty()) {
+    result_.warnings.push_back(shown + ": read as " + scanned.encoding + ", " +
+                               std::to_string(scanned.undecodable.size()) +
+                               " byte sequence(s) of its text are no character; read as " +
+                               scanned.betterEncoding + ", as it looks, " +
+                               std::to_string(scanned.betterUndecodable) +
+                               ": is --source-encoding wrong for it?");
   }
   for (const char32_t cp : scanned.characters)
     characters_[cp >> 6] |= std::uint64_t{1} << (cp & 63);

@@ -30,6 +30,7 @@ struct SourceRequest {
   std::vector<EncodingRule> encodings;  // the last rule that matches a file names its encoding
   ExecCharset exec = ExecCharset::kGbk;
   const CharacterSet* kept = nullptr;  // when given, every place of another character is traced
+  Charset target = Charset::kGb2312;   // the charset of the target's strings
   bool listStrings = false;            // each text is listed with its file and place too
 };
 

@@ -1,9 +1,28 @@
 // Turns options back into the arguments that give them, for a shell and for CMake.
 #include "command_line_text.h"
 
+#include "code_space.h"
+
 namespace gw::cli {
 
 namespace {
+
+// The --exec-charset value that names the charset.
+const char* ExecCharsetValue(ExecCharset charset) {
+  switch (charset) {
+    case ExecCharset::kGbk:
+      return "gbk";
+    case ExecCharset::kUtf8:
+      return "utf-8";
+    case ExecCharset::kBig5:
+      return "big5";
+    case ExecCharset::kShiftJis:
+      return "sjis";
+    case ExecCharset::kEucKr:
+      return "euc-kr";
+  }
+  return "gbk";
+}
 
 std::string FontArgument(const FontRequest& font) {
   return font.faceIndex != 0 ? font.name + ":" + std::to_string(font.faceIndex) : font.name;
@@ -23,7 +42,7 @@ void TextArguments(const Options& options, std::vector<std::string>* out) {
   if (!options.sourceEncoding.empty()) add("--source-encoding", options.sourceEncoding);
   for (const EncodingRule& rule : options.sourceEncodings)
     add("--source-encoding", rule.pattern + "=" + rule.encoding);
-  if (options.execCharset == ExecCharset::kUtf8) add("--exec-charset", "utf-8");
+  if (options.execCharset) add("--exec-charset", ExecCharsetValue(*options.execCharset));
 }
 
 // The options that change the file's bytes beside the fonts, size and texts.
@@ -35,6 +54,7 @@ void DrawingArguments(const Options& options, std::vector<std::string>* out) {
   if (options.hinting) add("--hinting", HintingModeName(*options.hinting));
   if (!options.useStrikes) add("--strikes", "ignore");
   if (options.comments == CommentEncoding::kUtf8) add("--comments", "utf-8");
+  if (options.fontType != kDoubleByteFontType) add("--font-type", options.fontType);
   for (const std::string& value : options.revert) add("--revert", value);
   if (options.maxBytes) add("--max-bytes", std::to_string(*options.maxBytes));
 }
@@ -92,7 +112,8 @@ std::vector<std::string> CommandArguments(const Options& options, const std::str
   if (options.name) out.insert(out.end(), {"--name", *options.name});
   TextArguments(options, &out);
   if (options.ascii) out.push_back("--ascii");
-  if (options.charset == CharsetOption::kGbk) out.insert(out.end(), {"--charset", "gbk"});
+  if (options.charset != CharsetOption::kGb2312)
+    out.insert(out.end(), {"--charset", CodeSpaceOf(options.charset).optionName()});
   if (options.report) out.insert(out.end(), {"--report", *options.report});
   if (options.strict) out.push_back("--strict");
   if (options.outputDir) out.insert(out.end(), {"--output-dir", *options.outputDir});
@@ -130,7 +151,9 @@ std::string AddFontCall(const Options& options, const std::string& editsPath,
   }
   if (options.text) call += " TEXT " + CMakeQuoted(*options.text);
   if (options.ascii) call += " ASCII";
-  if (options.charset == CharsetOption::kGbk) call += " CHARSET gbk";
+  if (options.charset != CharsetOption::kGb2312)
+    call += std::string(" CHARSET ") + CodeSpaceOf(options.charset).optionName();
+  if (options.fontType != kDoubleByteFontType) call += " FONT_TYPE " + options.fontType;
   if (options.includeHeader) call += " INCLUDE_HEADER " + CMakeQuoted(*options.includeHeader);
   if (options.strict) call += " STRICT";
   // The rest of the stack follows the edits file in its order, and so do the other options.

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "code_selection.h"
+#include "code_space.h"
 #include "export_run.h"
 #include "export_state.h"
-#include "gbk.h"
 #include "generated_font.h"
 #include "glyph_records.h"
 #include "output_target.h"
@@ -56,15 +56,12 @@ class QuietHost final : public ExportHost {
 class Utf8Comment final : public CommentText {
  public:
   std::string Of(std::string_view codeText) const override {
-    const char32_t c = codeText.size() < 2 ? U'\0' : decoder_.CodePoint(codeText);
     if (codeText.size() < 2) return std::string(codeText);
+    const char32_t c = CharacterOfText(codeText);
     std::string utf8;
     AppendUtf8(c ? c : U'\uFFFD', &utf8);
     return utf8;
   }
-
- private:
-  mutable GbkDecoder decoder_;
 };
 
 bool InGb2312Grid(unsigned code) {
@@ -73,19 +70,21 @@ bool InGb2312Grid(unsigned code) {
          trail >= kFirstTrail && trail <= kLastTrail;
 }
 
-// Selects exactly the edited codes, in GB2312 when they all lie in its grid.
-void SelectEdited(const GlyphEdits& edits) {
-  bool gb2312 = true;
+// Selects exactly the edited codes: an export's in GB2312 or GBK is in GB2312 when they all lie in
+// its grid; any other is in the export's own charset.
+void SelectEdited(const GlyphEdits& edits, Charset exportCharset) {
+  bool gb2312 = exportCharset == Charset::kGb2312 || exportCharset == Charset::kGbk;
   for (const auto& [code, glyph] : edits) gb2312 = gb2312 && (code < 0x100 || InGb2312Grid(code));
-  g_charset = gb2312 ? Charset::kGb2312 : Charset::kGbk;
+  const bool chinese = exportCharset == Charset::kGb2312 || exportCharset == Charset::kGbk;
+  g_charset = gb2312 ? Charset::kGb2312 : chinese ? Charset::kGbk : exportCharset;
   ClearAll();
   for (const auto& [code, glyph] : edits) {
-    if (code < 0x100) {
+    if (gb2312 && code < 0x100) {
       SetAscRange(static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code));
     } else if (gb2312) {
       SetCharsFromText(CodeText(static_cast<int>(code >> 8), static_cast<int>(code & 0xFF)));
     } else {
-      SelectGbkCode(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
+      SelectCode(CurrentCodeSpace().CodeOfValue(code));
     }
   }
 }
@@ -125,7 +124,8 @@ bool ReadEditsText(const std::string& text, const std::string& shownAs, GlyphEdi
   edits->clear();
   for (const unsigned code : font.Codes()) {
     const DriverGlyph& glyph = *font.Find(code);
-    EditedGlyph edited{static_cast<int>(glyph.xSize), {},
+    EditedGlyph edited{static_cast<int>(glyph.xSize),
+                       {},
                        glyph.xDist == glyph.xSize ? -1 : static_cast<int>(glyph.xDist)};
     for (unsigned y = 0; y < font.ySize(); ++y) {
       std::string row;
@@ -138,7 +138,7 @@ bool ReadEditsText(const std::string& text, const std::string& shownAs, GlyphEdi
 }
 
 bool EditsFileText(const GlyphEdits& edits, int cellHeight, const std::string& fontName,
-                   std::string* text, std::string* error) {
+                   Charset exportCharset, std::string* text, std::string* error) {
   if (edits.empty()) return *error = "there are no edits to save", false;
   for (const auto& [code, glyph] : edits) {
     if (std::string fault = GlyphFault(glyph, cellHeight); !fault.empty()) {
@@ -156,7 +156,7 @@ bool EditsFileText(const GlyphEdits& edits, int cellHeight, const std::string& f
   g_commentText = &comments;
   g_fontName = fontName;
   g_outputPath = fontName + ".c";
-  SelectEdited(edits);
+  SelectEdited(edits, exportCharset);
   MemoryTarget target(text);
   const ExportOutcome outcome = RunExportWithOutcome(target);
   g_surface = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "code_space.h"
+
 namespace gw::cli {
 
 // One glyph as the user drew it: `rows` hold `width` characters each, 'X' for ink and '_' for
@@ -18,7 +20,7 @@ struct EditedGlyph {
   int Advance() const { return advance < 0 ? width : advance; }
 };
 
-// By code: 0x00XX for single-byte codes, lead * 256 + trail for the others.
+// By code: the single byte, lead * 256 + trail, or a code point, as the export's charset has it.
 using GlyphEdits = std::map<unsigned, EditedGlyph>;
 
 // Why the glyph can't be saved for a cell of `cellHeight` rows, or empty when it can: the target
@@ -33,7 +35,7 @@ bool ReadEditsText(const std::string& text, const std::string& shownAs, GlyphEdi
 // The text of the file holding the edits, descriptor GUI_FontHZ_<fontName>; the edits must not be
 // empty. Runs the engine, so it must not run beside an export. False with the reason.
 bool EditsFileText(const GlyphEdits& edits, int cellHeight, const std::string& fontName,
-                   std::string* text, std::string* error);
+                   Charset exportCharset, std::string* text, std::string* error);
 
 // The font name an edits file of the export's font takes: SimSun_16 gives SimSun_16_edits.
 std::string EditsFontName(const std::string& exportFontName);

@@ -176,9 +176,15 @@ void StudioSession::Refresh() {
 
 void StudioSession::ScanStrings() {
   const Options options = CurrentOptions();
-  SourceRequest request{
-      options.textFrom,        options.includes,    options.excludes, options.sourceEncoding,
-      options.sourceEncodings, options.execCharset, nullptr,          true};
+  SourceRequest request{options.textFrom,
+                        options.includes,
+                        options.excludes,
+                        options.sourceEncoding,
+                        options.sourceEncodings,
+                        ExecCharsetOf(options),
+                        nullptr,
+                        options.charset,
+                        true};
   GbkDecoder decoder;
   strings_ = options.textFrom.empty() ? SourceText{} : ReadSourceText(request, decoder);
 }
@@ -219,7 +225,8 @@ Reply StudioSession::SaveEdits(const GlyphEdits& edits, int cellHeight) {
     if (removeError) return Refusal(500, "cannot remove the edits file: " + removeError.message());
   } else {
     std::string text;
-    if (!EditsFileText(edits, cellHeight, EditsFontName(live_->result.fontName), &text, &error))
+    if (!EditsFileText(edits, cellHeight, EditsFontName(live_->result.fontName), charset_, &text,
+                       &error))
       return Refusal(500, error);
     OutputFiles outputs;
     const std::vector<ExportFile> files = {{ExportFile::Kind::kSource, editsPath_, text}};

@@ -74,7 +74,7 @@ class StudioSession {
   Reply SaveEdits(const GlyphEdits& edits, int cellHeight);
   Reply CheckEditable(unsigned code, const std::string& version, GlyphEdits* edits,
                       int* cellHeight);
-  Json GlyphJson(unsigned code, GbkDecoder& decoder) const;
+  Json GlyphJson(unsigned code) const;
   Json OriginJson(unsigned code) const;
   Json StringJson(const FoundString& string) const;
   Json ExportJson() const;

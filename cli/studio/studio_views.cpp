@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <set>
 
+#include "code_space.h"
 #include "command_line_text.h"
 #include "file_read.h"
 #include "flash_cost.h"
 #include "platform.h"
+#include "preview.h"
 #include "studio_session.h"
 #include "text_format.h"
 #include "utf8.h"
@@ -22,33 +24,17 @@ std::string Hex4(unsigned code) {
   return text;
 }
 
-std::string TextOf(unsigned code) {
-  return code > 0xFF ? CodeText(static_cast<int>(code >> 8), static_cast<int>(code & 0xFF))
-                     : CodeText(static_cast<int>(code), 0);
+// The code's character in the export's charset, as UTF-8; empty for none (DEL, an empty position).
+std::string CharacterText(unsigned code) {
+  const CodeSpace& space = CurrentCodeSpace();
+  const char32_t c = space.CharacterOf(space.CodeOfValue(code));
+  std::string character;
+  if (c >= 0x20 && c != 0x7F) AppendUtf8(c, &character);
+  return character;
 }
 
-// The codes the driver reads from one character, as the text preview reads them; empty when GBK
-// has no code for it.
-std::vector<unsigned> DriverCodesOf(std::string_view character) {
-  std::string gbk(character);
-  if (character.size() > 1 && !Utf8ToGbk(character, &gbk)) return {};
-  std::vector<unsigned> codes;
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) {
-      codes.push_back(byte * 256u + static_cast<unsigned char>(gbk[++i]));
-    } else {
-      codes.push_back(byte);
-    }
-  }
-  return codes;
-}
-
-bool InGb2312Grid(unsigned code) {
-  const unsigned lead = code >> 8, trail = code & 0xFF;
-  return lead >= 0xA1 && lead <= 0xF7 && (lead < 0xAA || lead > 0xAF) && trail >= 0xA1 &&
-         trail <= 0xFE;
-}
+constexpr Charset kCharsets[] = {Charset::kGb2312,   Charset::kGbk,   Charset::kBig5,
+                                 Charset::kShiftJis, Charset::kEucKr, Charset::kUnicode};
 
 Json CostJson(const FlashCost& cost) {
   return {{"bitmaps", cost.bitmapBytes}, {"table", cost.charInfoBytes},
@@ -90,14 +76,9 @@ Json StudioSession::OriginJson(unsigned code) const {
   return origin;
 }
 
-Json StudioSession::GlyphJson(unsigned code, GbkDecoder& decoder) const {
+Json StudioSession::GlyphJson(unsigned code) const {
   const DriverGlyph& glyph = *live_->font.Find(code);
-  std::string character;
-  if (code < 0x80) {
-    if (code >= 0x20 && code < 0x7F) character = std::string(1, static_cast<char>(code));
-  } else if (const char32_t c = decoder.CodePoint(TextOf(code))) {
-    AppendUtf8(c, &character);
-  }
+  const std::string character = CharacterText(code);
   Json rows = Json::array();
   for (unsigned y = 0; y < live_->font.ySize(); ++y) {
     std::string row;
@@ -122,8 +103,8 @@ Json StudioSession::Glyphs() const {
   body["lineDistance"] = live_->font.yDist();
   std::vector<unsigned> codes = live_->font.Codes();
   std::sort(codes.begin(), codes.end());
-  GbkDecoder decoder;
-  for (const unsigned code : codes) body["glyphs"].push_back(GlyphJson(code, decoder));
+  g_charset = charset_;
+  for (const unsigned code : codes) body["glyphs"].push_back(GlyphJson(code));
   return body;
 }
 
@@ -132,6 +113,8 @@ Json StudioSession::StringJson(const FoundString& string) const {
   Json line = Json::array();
   std::set<std::string> marked;
   const bool gb2312 = charset_ == CharsetOption::kGb2312;
+  g_charset = charset_;
+  const CodeSpace& space = CurrentCodeSpace();
   const auto mark = [&](const std::string& character, const std::string& why) {
     if (marked.insert(character).second) marks.push_back({{"char", character}, {"why", why}});
   };
@@ -145,9 +128,10 @@ Json StudioSession::StringJson(const FoundString& string) const {
       line = Json::array();
       continue;
     }
-    const std::vector<unsigned> codes = DriverCodesOf(character);
+    const std::vector<unsigned> codes = DriverCodesOfCharacter(character);
     Json item = {{"char", character}, {"codes", Json::array()}};
-    if (codes.empty()) mark(character, "GBK has no code for it: no export can hold it");
+    if (codes.empty())
+      mark(character, std::string(space.name()) + " has no code for it: this export can't hold it");
     for (const unsigned code : codes) {
       item["codes"].push_back(Hex4(code));
       if (!live_->ok) continue;
@@ -159,7 +143,7 @@ Json StudioSession::StringJson(const FoundString& string) const {
         continue;
       } else if (code < 0x20) {
         mark(character, "a control character: the file has no glyph for it");
-      } else if (code > 0xFF && gb2312 && !InGb2312Grid(code)) {
+      } else if (gb2312 && !space.Holds(space.CodeOfValue(code))) {
         mark(character, "GB2312 lacks it: --charset gbk holds it");
       } else {
         mark(character, "the file has no glyph for it");
@@ -241,7 +225,7 @@ Json StudioSession::Settings() const {
       {"cellHeight", lfHeight_ > 0 ? Json(lfHeight_) : Json(nullptr)},
       {"hinting", HintingModeName(HintingOf(options))},
       {"hintingModes", modes},
-      {"charset", charset_ == CharsetOption::kGbk ? "gbk" : "gb2312"},
+      {"charset", CodeSpaceOf(charset_).optionName()},
       {"ascii", ascii_},
       {"name", name_ ? Json(*name_) : Json(nullptr)},
       {"sources", sources},
@@ -311,13 +295,13 @@ Reply StudioSession::PutSettings(const Json& body) {
       }
       if (!known) return Refusal(400, "\"hinting\" must be light, font, auto, none or pixel-fit");
     } else if (key == "charset") {
-      if (value == "gb2312") {
-        charset = CharsetOption::kGb2312;
-      } else if (value == "gbk") {
-        charset = CharsetOption::kGbk;
-      } else {
-        return Refusal(400, "\"charset\" must be gb2312 or gbk");
+      bool known = false;
+      for (const Charset each : kCharsets) {
+        if (value.is_string() && value.get<std::string>() == CodeSpaceOf(each).optionName())
+          charset = each, known = true;
       }
+      if (!known)
+        return Refusal(400, "\"charset\" must be gb2312, gbk, big5, sjis, euc-kr or unicode");
     } else if (key == "ascii") {
       if (!value.is_boolean()) return Refusal(400, "\"ascii\" must be true or false");
       ascii = value.get<bool>();

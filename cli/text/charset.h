@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "code_space.h"
+
 namespace gw::cli {
 
 // The byte that stands for each byte the conversion could not read: UTF-8 never holds it, so a
@@ -17,5 +19,9 @@ bool CanConvertFrom(const std::string& encoding);
 // The text as UTF-8; every byte that is not part of a character of the encoding becomes one
 // kUnreadByte. False only when the encoding is unknown.
 bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string* utf8);
+
+// Text in the target's charset as the engine's table reads it, made UTF-8 the same way on every
+// platform; each byte that starts no character becomes one kUnreadByte. False when any did.
+bool CodeSpaceToUtf8(std::string_view bytes, const CodeSpace& space, std::string* utf8);
 
 }  // namespace gw::cli

@@ -1,6 +1,7 @@
 // The parts of the GBK conversions that are the same on every platform.
 #include <unordered_set>
 
+#include "code_space.h"
 #include "gbk.h"
 #include "utf8.h"
 
@@ -35,10 +36,10 @@ bool TextToGbk(std::string_view utf8, GbkText* text, std::size_t* badOffset) {
 
 std::size_t GbkCharacterLength(std::string_view gbk) {
   if (gbk.empty()) return 0;
+  const CodeSpace& space = CodeSpaceOf(Charset::kGbk);
   const auto lead = static_cast<unsigned char>(gbk[0]);
-  if (lead < 0x81 || lead > 0xFE || gbk.size() < 2) return 1;
-  const auto trail = static_cast<unsigned char>(gbk[1]);
-  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
+  if (!space.IsLeadByte(lead) || gbk.size() < 2) return 1;
+  return space.IsTrailByte(static_cast<unsigned char>(gbk[1])) ? 2 : 1;
 }
 
 }  // namespace gw::cli

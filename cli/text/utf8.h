@@ -53,4 +53,16 @@ inline std::size_t Utf8Length(std::string_view text) {
   return length;
 }
 
+// The code point of one whole, valid UTF-8 character (as Utf8Length measured it).
+inline char32_t CharacterOfUtf8(std::string_view character) {
+  if (character.empty()) return 0;
+  char32_t c = static_cast<unsigned char>(character[0]);
+  if (character.size() > 1) {
+    c &= 0x3F >> (character.size() - 1);
+    for (std::size_t i = 1; i < character.size(); ++i)
+      c = c << 6 | (static_cast<unsigned char>(character[i]) & 0x3F);
+  }
+  return c;
+}
+
 }  // namespace gw::cli

@@ -98,6 +98,13 @@ bool ParseDump(const std::string& dump, WalkedFont* font, std::string* error) {
       sawFont = true;
     } else if (kind == "range") {
       glyph = nullptr;
+    } else if (kind == "text") {
+      TextCode code;
+      std::string width;
+      words >> std::hex >> code.code >> std::dec >> width;
+      code.width = width == "none" ? -1 : std::stoi(width);
+      font->text.push_back(code);
+      glyph = nullptr;
     } else if (kind == "glyph") {
       unsigned code = 0;
       WalkedGlyph walked;
@@ -140,17 +147,36 @@ bool CheckArraySizes(const std::string& cText, const std::string& fontName, cons
   return true;
 }
 
-}  // namespace
+// The string as a C file the reader links: its bytes and their count.
+std::string TextSource(const std::string& bytes) {
+  std::ostringstream source;
+  source << "const unsigned char gw_text[] = {";
+  for (const char byte : bytes)
+    source << static_cast<unsigned>(static_cast<unsigned char>(byte)) << ",";
+  source << "0};\nconst unsigned gw_text_length = " << bytes.size() << ";\n";
+  return source.str();
+}
 
-bool CompileAndWalk(const std::string& cFile, const std::string& fontName, WalkedFont* font,
-                    std::string* error) {
+int DecodingNumber(Decoding decoding) {
+  return decoding == Decoding::kDoubleByte ? 1 : decoding == Decoding::kShiftJis ? 2 : 3;
+}
+
+bool Walk(const std::string& cFile, const std::string& fontName, const TextWalk* text,
+          WalkedFont* font, std::string* error) {
   std::string cText;
   if (!ReadFile(cFile, &cText)) return *error = "cannot read " + cFile, false;
   if (!IsIdentifier(fontName)) return *error = "font name is no C identifier: " + fontName, false;
   Workspace work;
   if (!work.Prepare(cText, error)) return false;
   const fs::path& root = work.root();
-  const std::string reader = (fs::path(GW_CCHECK_DIR) / "reader.c").string();
+  std::string reader = Quote(fs::path(GW_CCHECK_DIR) / "reader.c");
+  if (text) {
+    if (!IsIdentifier(text->fontType) || !WriteFile(root / "text.c", TextSource(text->bytes)))
+      return *error = "cannot write the string to draw", false;
+    reader = "-DGW_FONT_TYPE=" + text->fontType +
+             " -DGW_DECODING=" + std::to_string(DecodingNumber(text->decoding)) + " " + reader +
+             " " + Quote(root / "text.c");
+  }
   std::string firstDump;
   for (const char* compiler : kCompilers) {
     const std::string tag = fs::path(compiler).filename().string();
@@ -161,7 +187,7 @@ bool CompileAndWalk(const std::string& cFile, const std::string& fontName, Walke
     if (!Run(cc + " -c " + Quote(root / "src" / "font.c") + " -o " + Quote(fontObject), log,
              error) ||
         !Run(cc + " -I" + Quote(root / "core") + " -DGW_FONT_DESCRIPTOR=GUI_FontHZ_" + fontName +
-                 " " + Quote(reader) + " " + Quote(fontObject) + " -o " + Quote(program),
+                 " " + reader + " " + Quote(fontObject) + " -o " + Quote(program),
              log, error)) {
       return false;
     }
@@ -181,6 +207,18 @@ bool CompileAndWalk(const std::string& cFile, const std::string& fontName, Walke
   }
   *font = WalkedFont{};
   return ParseDump(firstDump, font, error) && CheckArraySizes(cText, fontName, *font, error);
+}
+
+}  // namespace
+
+bool CompileAndWalk(const std::string& cFile, const std::string& fontName, WalkedFont* font,
+                    std::string* error) {
+  return Walk(cFile, fontName, nullptr, font, error);
+}
+
+bool CompileAndWalk(const std::string& cFile, const std::string& fontName, const TextWalk& text,
+                    WalkedFont* font, std::string* error) {
+  return Walk(cFile, fontName, &text, font, error);
 }
 
 bool CompileAndWalk(const std::string& cFile, const std::string& fontName,

@@ -28,6 +28,9 @@ using test::MemoryTarget;
 
 class GbkCodesTest : public ExportFixture {};
 
+// A code by its bytes: the single byte and 0, or the lead and trail bytes.
+GlyphCode B(int first, int second) { return GlyphCode::OfBytes(first, second); }
+
 // True when glibc's iconv turns the pair into a character, which is what GBK assigning it means.
 bool IconvConverts(iconv_t cd, unsigned char lead, unsigned char trail) {
   char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -80,13 +83,12 @@ TEST_F(GbkCodesTest, FullSelectionIsEveryAssignedCodeAscendingAfterTheSingleByte
   const std::vector<GlyphCode> order = RenderingOrder();
   ASSERT_EQ(order.size(), 96u + 21791u);
   EXPECT_EQ(RenderedCodeCount(), 21887);
-  for (int i = 0; i < 96; ++i) ASSERT_EQ(order[i], (GlyphCode{0x20 + i, 0}));
-  EXPECT_EQ(order[96], (GlyphCode{0x81, 0x40}));
-  EXPECT_EQ(order.back(), (GlyphCode{0xFE, 0x4F}));
+  for (int i = 0; i < 96; ++i) ASSERT_EQ(order[i], GlyphCode::OfBytes(0x20 + i, 0));
+  EXPECT_EQ(order[96], GlyphCode::OfBytes(0x81, 0x40));
+  EXPECT_EQ(order.back(), GlyphCode::OfBytes(0xFE, 0x4F));
   for (std::size_t i = 97; i < order.size(); ++i) {
-    const int previous = order[i - 1].first << 8 | order[i - 1].second;
-    ASSERT_LT(previous, order[i].first << 8 | order[i].second) << i;
-    ASSERT_TRUE(IsGbkAssigned(order[i].first, order[i].second));
+    ASSERT_LT(order[i - 1].value, order[i].value) << i;
+    ASSERT_TRUE(IsGbkAssigned(order[i].high(), order[i].low()));
   }
   ClearAll();
   EXPECT_EQ(RenderedCodeCount(), 0);
@@ -95,9 +97,10 @@ TEST_F(GbkCodesTest, FullSelectionIsEveryAssignedCodeAscendingAfterTheSingleByte
 TEST_F(GbkCodesTest, TheCharsetDecidesWhichSelectionTheExportReads) {
   SetCharsFromText("A\xB0\xA1");  // GB2312 positions
   SelectGbkCode(0x81, 0x40);
-  EXPECT_EQ(RenderingOrder(), (std::vector<GlyphCode>{{0x41, 0}, {0xB0, 0xA1}}));
+  EXPECT_EQ(RenderingOrder(), (std::vector<GlyphCode>{B(0x41, 0), B(0xB0, 0xA1)}));
+  // GBK reads its own set alone: the GB2312 set's ASCII is not its.
   g_charset = Charset::kGbk;
-  EXPECT_EQ(RenderingOrder(), (std::vector<GlyphCode>{{0x41, 0}, {0x81, 0x40}}));
+  EXPECT_EQ(RenderingOrder(), (std::vector<GlyphCode>{B(0x81, 0x40)}));
 }
 
 struct TextCase {
@@ -107,12 +110,12 @@ struct TextCase {
 
 TEST_F(GbkCodesTest, TextSelectsItsAsciiAndAssignedGbkCharacters) {
   const TextCase cases[] = {
-      {"A\xB0\xA1", {{0x41, 0}, {0xB0, 0xA1}}},            // ASCII and GB2312
-      {"\xE9\x46\x86\xB4", {{0x86, 0xB4}, {0xE9, 0x46}}},  // 镕 and 喆 (outside GB2312)
-      {"\x81\x40\x81\x7E\x81\x80", {{0x81, 0x40}, {0x81, 0x7E}, {0x81, 0x80}}},
+      {"A\xB0\xA1", {B(0x41, 0), B(0xB0, 0xA1)}},            // ASCII and GB2312
+      {"\xE9\x46\x86\xB4", {B(0x86, 0xB4), B(0xE9, 0x46)}},  // 镕 and 喆 (outside GB2312)
+      {"\x81\x40\x81\x7E\x81\x80", {B(0x81, 0x40), B(0x81, 0x7E), B(0x81, 0x80)}},
       {"\xAA\xA1\xF8\xA1\xA1\x40", {}},  // user-defined areas
       {"\x80\xFF\x81", {}},              // no character
-      {"\x81\x30", {{0x30, 0}}},         // a lead byte before a non-trail byte stands alone
+      {"\x81\x30", {B(0x30, 0)}},        // a lead byte before a non-trail byte stands alone
       {"\t\r\n", {}},
   };
   g_charset = Charset::kGbk;
@@ -130,12 +133,12 @@ struct PlanCase {
 
 TEST_F(GbkCodesTest, RangesNeverSpanTheMissingTrail0x7FOrTwoLeadBytes) {
   const PlanCase cases[] = {
-      {{{0x81, 0x7D}, {0x81, 0x7E}, {0x81, 0x80}, {0x81, 0x81}},
+      {{B(0x81, 0x7D), B(0x81, 0x7E), B(0x81, 0x80), B(0x81, 0x81)},
        {{0x81, 0x80, 0x81, 2}, {0x81, 0x7D, 0x7E, 0}}},
-      {{{0x3F, 0}, {0x81, 0x40}, {0x81, 0x41}}, {{0x81, 0x40, 0x41, 1}, {0, 0x3F, 0x3F, 0}}},
-      {{{0x7F, 0}, {0x81, 0x80}, {0x81, 0xFE}, {0x82, 0x40}},
+      {{B(0x3F, 0), B(0x81, 0x40), B(0x81, 0x41)}, {{0x81, 0x40, 0x41, 1}, {0, 0x3F, 0x3F, 0}}},
+      {{B(0x7F, 0), B(0x81, 0x80), B(0x81, 0xFE), B(0x82, 0x40)},
        {{0x82, 0x40, 0x40, 3}, {0x81, 0xFE, 0xFE, 2}, {0x81, 0x80, 0x80, 1}, {0, 0x7F, 0x7F, 0}}},
-      {{{0x20, 0}, {0x21, 0}, {0xB0, 0xA1}, {0xB0, 0xA2}, {0xFE, 0x4F}},
+      {{B(0x20, 0), B(0x21, 0), B(0xB0, 0xA1), B(0xB0, 0xA2), B(0xFE, 0x4F)},
        {{0xFE, 0x4F, 0x4F, 4}, {0xB0, 0xA1, 0xA2, 2}, {0, 0x20, 0x21, 0}}},
       {{}, {}},
   };

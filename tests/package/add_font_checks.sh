@@ -57,8 +57,10 @@ refused "a size the target cannot hold" "SIZE must be a whole number from 1 to 2
   'glyphwright_add_font(fonts NAME Menu SIZE 256)'
 refused "a cell height of no pixels" "CELL_HEIGHT must be a whole number from 1 to 255" \
   'glyphwright_add_font(fonts NAME Menu CELL_HEIGHT 0)'
-refused "an unknown charset" "CHARSET must be gb2312 or gbk" \
-  'glyphwright_add_font(fonts NAME Menu CHARSET big5)'
+refused "an unknown charset" "CHARSET must be gb2312, gbk, big5, sjis, euc-kr or unicode" \
+  'glyphwright_add_font(fonts NAME Menu CHARSET latin1)'
+refused "a font type that is no C identifier" "FONT_TYPE must be a C identifier" \
+  'glyphwright_add_font(fonts NAME Menu FONT_TYPE "2 TYPES")'
 refused "an include header that would break the include line" \
   'INCLUDE_HEADER "gui".h" must name a header that can stand between the quotes' \
   'glyphwright_add_font(fonts NAME Menu INCLUDE_HEADER "gui\".h")'

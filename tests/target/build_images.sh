@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the example firmware as the target tests run it, against this build installed into a
 # scratch prefix: for the build machine, for a Cortex-M3 with the texts' font and with the whole
-# GB2312 font, and for a Cortex-M3 from a copy whose texts hold a character its font cannot have.
+# GB2312 font, with UTF-8 strings and a Unicode font and with Big5 strings and a Big5 font (on
+# both), and for a Cortex-M3 from a copy whose texts hold a character its font cannot have.
 # Prints each image's flash and RAM use.
 #   build_images.sh CMAKE BUILD_DIR EXAMPLE_DIR IMAGES_DIR ARM_SIZE
 set -euo pipefail
@@ -34,6 +35,12 @@ image host "$example" Menu_16 -DCMAKE_C_COMPILER=gcc
 image cortex-m3 "$example" Menu_16 -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 image cortex-m3-whole-font "$example" SimSun_16 -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DFIRMWARE_WHOLE_FONT=ON
+# UTF-8 strings with a Unicode font, and Taiwan's Big5 strings with a Big5 font.
+for charset in unicode big5; do
+  image "host-$charset" "$example" Menu_16 -DCMAKE_C_COMPILER=gcc -DFIRMWARE_CHARSET=$charset
+  image "cortex-m3-$charset" "$example" Menu_16 -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DFIRMWARE_CHARSET=$charset
+done
 
 # 镕 lies outside GB2312: the export leaves it out with a warning, and the firmware must fail.
 cp -R "$example" "$images/lacking-source"

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ccheck.h"
+#include "charset.h"
 #include "command_runner.h"
 #include "flash_figures.h"
 #include "gbk.h"
@@ -34,6 +35,10 @@ constexpr int kRunSeconds = 60;
 const std::vector<std::string> kFirmwareTexts = {"温度设置", "时间设置", "报警记录",     "确定",
                                                  "取消",     "返回",     "恒温箱控制器", "加热中",
                                                  "待机",     "温度 25℃", "门已打开!"};
+// The texts of the firmware for Taiwan (src_tw/), in Big5 on the board.
+const std::vector<std::string> kTaiwanTexts = {"溫度設定", "時間設定", "警報記錄",     "確定",
+                                               "取消",     "返回",     "恆溫箱控制器", "加熱中",
+                                               "待機",     "溫度 25℃", "門已打開!"};
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it did not exit by itself
@@ -124,8 +129,10 @@ struct Screen {
   bool complete = false;  // it ended with "every text drawn"
 };
 
-// Reads "font NAME: YSize N, YDist M", then per text "table[i]: hex bytes" and YSize rows.
-bool ParseScreen(const std::string& out, Screen* screen, std::string* error) {
+// Reads "font NAME: YSize N, YDist M", then per text "table[i]: hex bytes" and YSize rows; the
+// bytes are a string in the firmware's charset (GBK, Big5 or UTF-8).
+bool ParseScreen(const std::string& out, Screen* screen, std::string* error,
+                 const std::string& charset = "GBK") {
   std::istringstream lines(out);
   std::string line;
   if (!std::getline(lines, line) || std::sscanf(line.c_str(), "font %*[^:]: YSize %u, YDist %u",
@@ -140,7 +147,12 @@ bool ParseScreen(const std::string& out, Screen* screen, std::string* error) {
     std::string gbk;
     for (unsigned byte; hex >> std::hex >> byte;) gbk += static_cast<char>(byte);
     DrawnText text;
-    if (!cli::GbkToUtf8(gbk, &text.utf8)) return *error = "not GBK: " + line, false;
+    const bool read = charset == "UTF-8" ? (text.utf8 = gbk, true)
+                      : charset == "GBK"
+                          ? cli::GbkToUtf8(gbk, &text.utf8)
+                          : cli::ConvertToUtf8(gbk, charset, &text.utf8) &&
+                                text.utf8.find(cli::kUnreadByte) == std::string::npos;
+    if (!read) return *error = "not " + charset + ": " + line, false;
     for (unsigned y = 0; y < screen->ySize; ++y) {
       std::getline(lines, line);
       if (line.find_first_not_of("X_") != std::string::npos)
@@ -180,6 +192,8 @@ struct Image {
   std::string folder;
   std::string fontName;
   std::vector<std::string> exportArguments;
+  std::string charset = "GBK";  // of its strings, as iconv names it
+  const std::vector<std::string>* texts = &kFirmwareTexts;
 };
 
 const Image kTextsFont = {"cortex-m3",
@@ -190,6 +204,21 @@ const Image kWholeFont = {
     "cortex-m3-whole-font",
     "SimSun_16",
     {"--name", "SimSun", "--size", "16", "--face", "宋体", "--include-header", "GUI.H"}};
+// UTF-8 strings drawn through a Unicode font by a driver that decodes them.
+const Image kUnicodeFont = {"cortex-m3-unicode",
+                            "Menu_16",
+                            {"--name", "Menu", "--size", "16", "--face", "宋体", "--text-from",
+                             GW_EXAMPLE_DIR "/src", "--ascii", "--include-header", "GUI.H",
+                             "--font-type", "GUI_FONTTYPE_PROP_UTF8", "--charset", "unicode"},
+                            "UTF-8"};
+// Taiwan's Big5 strings through a Big5 font.
+const Image kBig5Font = {
+    "cortex-m3-big5",
+    "Menu_16",
+    {"--name", "Menu", "--size", "16", "--face", "細明體", "--text-from", GW_EXAMPLE_DIR "/src_tw",
+     "--ascii", "--include-header", "GUI.H", "--charset", "big5"},
+    "BIG5",
+    &kTaiwanTexts};
 
 // The command run again as the build ran it, with a preview of the texts the board drew; once per
 // image and test program.
@@ -232,26 +261,32 @@ std::map<std::string, unsigned long> FontSymbolsOfObject(const Image& image) {
 }
 
 TEST(TargetTest, TheBoardPrintsWhatTheHostBuildPrints) {
-  const ProgramRun& board = OnBoard(kTextsFont.folder);
-  ASSERT_EQ(board.status, 0) << board.err;
-  const ProgramRun host = RunProgram({(kImages / "host" / "firmware").string()}, kRunSeconds);
-  ASSERT_EQ(host.status, 0) << host.err;
-  EXPECT_EQ(FirstDifferentLine(host.out, board.out), "");
-  EXPECT_EQ(board.out.size(), host.out.size());
-  EXPECT_EQ(board.err, host.err);
+  const std::pair<const char*, const char*> images[] = {{"cortex-m3", "host"},
+                                                        {"cortex-m3-unicode", "host-unicode"},
+                                                        {"cortex-m3-big5", "host-big5"}};
+  for (const auto& [onBoard, onHost] : images) {
+    const ProgramRun& board = OnBoard(onBoard);
+    ASSERT_EQ(board.status, 0) << onBoard << "\n" << board.err;
+    const ProgramRun host = RunProgram({(kImages / onHost / "firmware").string()}, kRunSeconds);
+    ASSERT_EQ(host.status, 0) << onHost << "\n" << host.err;
+    EXPECT_EQ(FirstDifferentLine(host.out, board.out), "") << onBoard;
+    EXPECT_EQ(board.out.size(), host.out.size()) << onBoard;
+    EXPECT_EQ(board.err, host.err) << onBoard;
+  }
 }
 
 TEST(TargetTest, TheBoardDrawsEveryTextAsTheCommandsPreviewDoes) {
-  for (const Image& image : {kTextsFont, kWholeFont}) {
+  for (const Image& image : {kTextsFont, kWholeFont, kUnicodeFont, kBig5Font}) {
     const ProgramRun& board = OnBoard(image.folder);
     ASSERT_EQ(board.status, 0) << image.folder << "\n" << board.err;
     Screen screen;
     std::string error;
-    ASSERT_TRUE(ParseScreen(board.out, &screen, &error)) << image.folder << ": " << error;
+    ASSERT_TRUE(ParseScreen(board.out, &screen, &error, image.charset))
+        << image.folder << ": " << error;
     EXPECT_TRUE(screen.complete) << image.folder;
     std::vector<std::string> texts;
     for (const DrawnText& text : screen.texts) texts.push_back(text.utf8);
-    ASSERT_EQ(texts, kFirmwareTexts) << image.folder;
+    ASSERT_EQ(texts, *image.texts) << image.folder;
 
     const ExportAgain& again = ExportedAgain(image, screen);
     ASSERT_EQ(again.run.status, 0) << again.run.err;
@@ -265,7 +300,7 @@ TEST(TargetTest, TheBoardDrawsEveryTextAsTheCommandsPreviewDoes) {
 }
 
 TEST(TargetTest, TheFontLiesInFlash) {
-  for (const Image& image : {kTextsFont, kWholeFont}) {
+  for (const Image& image : {kTextsFont, kWholeFont, kUnicodeFont, kBig5Font}) {
     const std::string elf = (kImages / image.folder / "firmware.elf").string();
     const ProgramRun table = RunProgram({GW_ARM_OBJDUMP, "-t", elf}, kRunSeconds);
     ASSERT_EQ(table.status, 0) << table.err;
@@ -295,10 +330,10 @@ TEST(TargetTest, TheFontLiesInFlash) {
 }
 
 TEST(TargetTest, ThePrintedFlashCostIsWhatTheArmCompilerLaidOut) {
-  for (const Image& image : {kTextsFont, kWholeFont}) {
+  for (const Image& image : {kTextsFont, kWholeFont, kUnicodeFont, kBig5Font}) {
     Screen screen;
     std::string error;
-    ASSERT_TRUE(ParseScreen(OnBoard(image.folder).out, &screen, &error)) << error;
+    ASSERT_TRUE(ParseScreen(OnBoard(image.folder).out, &screen, &error, image.charset)) << error;
     const ExportAgain& again = ExportedAgain(image, screen);
     FlashFigures printed;
     ASSERT_TRUE(ParsePrintedCost(again.run.out, &printed)) << again.run.out;

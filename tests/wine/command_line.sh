@@ -102,6 +102,13 @@ done
 record "GBK conversions over code page 936 equal iconv's, and decode exactly the assigned codes" \
   $status
 
+# Both commands draw each code of Big5, Shift-JIS and EUC-KR as the engine's table says; where
+# Windows' own code pages read a code otherwise is a figure, not a fault.
+status=0
+(cd "$command_work" && "$wine" "$drivers/code_page_table.exe" >code-pages.txt) || status=1
+sed 's/^/    figure: /' "$command_work/code-pages.txt"
+record "Windows' code pages 950, 932 and 949 against the engine's tables, counted" $status
+
 # ---- The same files as the Linux command for the same font file -------------------------------
 same_file() {  # name file arguments...
   local name=$1 file=$2
@@ -245,6 +252,24 @@ done
 record "--hinting font: the whole grids of AR PL UMing CN and UKai CN at 12-32 px equal GDI's, \
 but for the documented Ё" $status
 
+# ---- Every charset: the same bytes as the Linux command ----------------------------------------
+# The whole code spaces of Big5, Shift-JIS and EUC-KR, and code points for Unicode, drawn by
+# WenQuanYi Zen Hei, which holds traditional hanzi, kana and hangul.
+status=0
+start=$(date +%s%N)
+for charset in big5 sjis euc-kr; do
+  same_file "charset-$charset" Zen_16.c --font wqy-zenhei.ttc:0 --charset "$charset" --name Zen \
+    --hinting font --quiet || status=1
+done
+same_file charset-unicode Zen_16.c --font wqy-zenhei.ttc:0 --charset unicode --name Zen \
+  --text "温度 溫度 온도 ｱｲｳ アイ © ° ★ →" --font-type GUI_FONTTYPE_PROP_UTF8 --hinting font \
+  --quiet || status=1
+took_ms=$((($(date +%s%N) - start) / 1000000))
+record "whole Big5, Shift-JIS and EUC-KR exports, and a Unicode one, equal the Linux command's" \
+  $status
+printf '    figure: the four charsets took %d.%02d s on both sides\n' $((took_ms / 1000)) \
+  $((took_ms % 1000 / 10))
+
 # ---- One font draws each glyph, whatever the locale -------------------------------------------
 # Under a Chinese locale GDI's font linking would draw codes a font lacks from other fonts. The
 # command draws by glyph index from the font itself: the same file under any locale, the Linux
@@ -269,14 +294,18 @@ same_under_locales() {  # name file arguments...
       "$zh/$file" "$en/$file")"
     result=1
   fi
-  # "N code(s) have no glyph in ... shape: 0xLLTT ...": N glyphs must be that first code's.
-  local summary
-  summary=$(sed -n 's/^glyphwright: warning: \([0-9]*\) code(s) have no glyph in .*: 0x\([0-9a-f]*\).*/\1 \2/p' \
+  # "N code(s) have no glyph in ... shape: 0xLLTT ...": N glyphs must be that first code's, with
+  # the grid's positions that hold no character, which the summary counts apart.
+  local summary positions
+  summary=$(sed -n 's/^glyphwright: warning: \([0-9]*\) code(s) have no glyph in [^:]*: 0x\([0-9a-f]*\).*/\1 \2/p' \
+    "$zh/err")
+  positions=$(sed -n 's/^glyphwright: warning: \([0-9]*\) positions of the .* grid hold no character.*/\1/p' \
     "$zh/err")
   local boxes
   boxes=$("$build/wine-native/glyph_diff" --like "${summary#* }" "$zh/$file")
-  echo "    figure: $name: the summary counts ${summary%% *} missing glyphs, the file holds $boxes"
-  if [ -z "$summary" ] || [ "$boxes" != "${summary%% *}" ]; then
+  local counted=$((${summary%% *} + ${positions:-0}))
+  echo "    figure: $name: the summary counts $counted missing glyphs, the file holds $boxes"
+  if [ -z "$summary" ] || [ "$boxes" != "$counted" ]; then
     echo "  FAIL: $name: the summary's missing glyphs are not the file's"
     result=1
   fi

@@ -16,7 +16,7 @@ extern GUI_FLASH const GUI_FONT FIRMWARE_FONT;
 #define NAME_OF(symbol) #symbol
 #define QUOTED(symbol) NAME_OF(symbol)
 
-/* The string's bytes in hex: the terminal need not read GBK to tell the texts apart. */
+/* The string's bytes in hex: the terminal need not read the strings' charset to tell them apart. */
 static void PrintHeading(const char *table, unsigned index, const char *text) {
   const unsigned char *byte;
   printf("%s[%u]:", table, index);
@@ -33,7 +33,7 @@ static int ShowTable(const char *table, const char *const *texts, unsigned count
     missing = PrintTextBitmap(&FIRMWARE_FONT, texts[i], stdout, stderr);
     if (missing != 0) {
       fprintf(stderr, "%s[%u]: %s\n", table, i,
-              missing < 0 ? "not a GBK string, or larger than the screen"
+              missing < 0 ? "not a string of the font's charset, or larger than the screen"
                           : "codes missing from the font");
       ++faults;
     }

@@ -1,13 +1,33 @@
 /* The target's way through a font: a byte below 0x80 is a code, a lead byte 0x81..0xFE makes a
- * two-byte code with the byte after it; the code's range is the first of the chain whose Last is
- * not below it; the entry's rows are drawn and the pen advances by XDist. */
+ * two-byte code with the byte after it (GBK, Big5), or for UTF-8 strings a sequence of two or
+ * three bytes makes its code point; the code's range is the first of the chain whose Last is not
+ * below it; the entry's rows are drawn and the pen advances by XDist. */
 #include "text_bitmap.h"
 
 #include <stddef.h>
 
 #include "frame_buffer.h"
 
-/* The next code of a GBK string and its length in bytes; 0 when the bytes are no GBK code. */
+#ifdef FIRMWARE_UTF8_STRINGS
+/* The next code point of a UTF-8 string and its length; 0 when the bytes are no character of the
+ * Basic Multilingual Plane, the codes a font holds. */
+static size_t NextCode(const unsigned char *text, unsigned *code) {
+  if (text[0] < 0x80) {
+    *code = text[0];
+    return 1;
+  }
+  if (text[0] >= 0xC2 && text[0] <= 0xDF && (text[1] & 0xC0) == 0x80) {
+    *code = (text[0] & 0x1Fu) << 6 | (text[1] & 0x3Fu);
+    return 2;
+  }
+  if (text[0] >= 0xE0 && text[0] <= 0xEF && (text[1] & 0xC0) == 0x80 && (text[2] & 0xC0) == 0x80) {
+    *code = (text[0] & 0x0Fu) << 12 | (text[1] & 0x3Fu) << 6 | (text[2] & 0x3Fu);
+    return *code >= 0x800 ? 3 : 0;
+  }
+  return 0;
+}
+#else
+/* The next code of a GBK or Big5 string and its length in bytes; 0 when the bytes are no code. */
 static size_t NextCode(const unsigned char *text, unsigned *code) {
   if (text[0] < 0x80) {
     *code = text[0];
@@ -19,6 +39,7 @@ static size_t NextCode(const unsigned char *text, unsigned *code) {
   }
   return 0;
 }
+#endif
 
 /* The driver stops at the first range that does not lie below the code. */
 static const GUI_CHARINFO *FindCharInfo(const GUI_FONT *font, unsigned code) {

@@ -2,7 +2,8 @@
 #ifndef SCREENS_H
 #define SCREENS_H
 
-/* Every text is GBK in the firmware, whatever the encoding of the file it was written in. */
+/* Every text is in the firmware's charset (GBK, Big5 or UTF-8), whatever the encoding of the
+ * file it was written in. */
 extern const char *const kMenuItems[];
 extern const unsigned kMenuItemCount;
 extern const char *const kStatusTexts[];

@@ -29,6 +29,8 @@ typedef struct GUI_FONT_PROP {
 
 /* The font type tag of a proportional font whose two-byte codes are lead byte * 256 + trail. */
 #define GUI_FONTTYPE_PROP_SJIS 0x5053
+/* The same font for strings in UTF-8: its codes are code points, which the driver decodes. */
+#define GUI_FONTTYPE_PROP_UTF8 0x5538
 
 typedef struct {
   int FontType;

@@ -166,9 +166,12 @@ TEST_F(GlyphwrightTest, AFullExportOfTheTinyFontIsTheSurfacesEverywhere) {
             0u)
       << run.out;
   EXPECT_EQ(run.out.find("成功"), std::string::npos) << run.out;
-  // Five codes have glyphs; all others, unassigned cells included, show the box, in one warning
-  // that leaves DEL out: no text draws it.
-  EXPECT_NE(run.err.find("warning: 7704 code(s) have no glyph in Tiny"), std::string::npos)
+  // Five codes have glyphs; all others show the box: the grid's positions without a character
+  // in one line, the characters in another, DEL left out: no text draws it.
+  EXPECT_NE(run.err.find("warning: 169 positions of the GB2312 grid hold no character"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("warning: 7535 code(s) have no glyph in Tiny"), std::string::npos)
       << run.err;
   // FreeType clips '!' to its advance, where the command's own BDF reader keeps its ink (above).
   ExpectFileMatchesSurface(dir_ / "T_8.c", "T_8", SurfaceSetup{tiny_, 0, 8, Hinting::kFont}, 7710,
@@ -344,7 +347,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
        1,
        "cannot read the font file '/nonexistent/second.ttf'"},
       {{"--hinting", "slight"}, 2, "--hinting must be font, light, auto, none or pixel-fit"},
-      {{"--charset", "big5"}, 2, "--charset must be gb2312 or gbk"},
+      {{"--charset", "latin1"}, 2, "--charset must be gb2312, gbk, big5, sjis, euc-kr or unicode"},
       {{"--source-encoding", "latin-9000"}, 2, "no encoding is called 'latin-9000'"},
       {{"--max-bytes", "0"}, 2, "--max-bytes must be a positive whole number of bytes"},
       {{"--max-bytes", "-5"}, 2, "--max-bytes must be a positive whole number of bytes"},
@@ -373,7 +376,7 @@ TEST_F(GlyphwrightTest, ExitCodesAndMessages) {
       {{"--font", "TINY", "--name", "微软雅黑"}, 2, "警告: 字体文件名不能包含中文!"},
       {{"--font", "TINY", "--name", ""}, 2, "警告: 请选择字体, 字体名不能为空!"},
       {{"--font", "TINY", "--name", std::string(60, 'n')}, 2, "字体名太长"},
-      {{"--font", "TINY", "--text", "😀"}, 1, "failed: 没有可导出的字符!"},
+      {{"--font", "TINY", "--text", "😀"}, 1, "glyphwright: nothing to export: --text gave no"},
   };
   for (const CommandCase& c : cases) {
     std::vector<std::string> arguments;

@@ -68,6 +68,15 @@ TEST_F(IncludeHeaderTest, TheFileIncludesTheNamedHeaderAndCompilesWhereTheBuildF
   }
 }
 
+// A folder or header named in Chinese is a name like any other: its bytes beyond ASCII are no
+// control characters.
+TEST_F(IncludeHeaderTest, NamesBeyondAsciiAreTaken) {
+  const CommandOutcome run = Export(named_.path(), {"--include-header", "gui/界面.h"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadFile(named_.path() / "Tiny_16.c").find("#include \"gui/界面.h\" \n"),
+            std::string::npos);
+}
+
 TEST_F(IncludeHeaderTest, NamesThatCannotStandBetweenTheQuotesAreRefused) {
   const struct {
     std::string name;

@@ -18,7 +18,6 @@ namespace {
 using test::CommandOutcome;
 using test::RunGlyphwright;
 
-
 struct Parsed {
   bool ok = false;
   Options options;
@@ -65,7 +64,11 @@ TEST_F(MessagesTest, TheSummaryIsTheCommandsOwnAndSaysWhenTheFileWasLeftAsItWas)
   }
   const CommandOutcome failed = RunGlyphwright(scratch_.path(), {"--font", font_, "--text", "😀"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("failed: 没有可导出的字符!"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("glyphwright: nothing to export: --text gave no character; 1 "
+                            "character(s) or byte sequence(s) were left out"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_EQ(failed.err.find("没有可导出的字符"), std::string::npos) << failed.err;
 }
 
 TEST_F(MessagesTest, BadUsageIsStatusTwoWhateverTheOption) {
@@ -86,7 +89,7 @@ TEST_F(MessagesTest, BadUsageIsStatusTwoWhateverTheOption) {
       {{"--exclude-dir", "x"}, "unknown option --exclude-dir; did you mean --exclude?"},
       {{"--strict=yes"}, "--strict takes no value"},
       {{"--report"}, "--report needs a value"},
-      {{"--exec-charset", "big5"}, "--exec-charset must be gbk or utf-8"},
+      {{"--exec-charset", "latin1"}, "--exec-charset must be gbk, utf-8, big5, sjis or euc-kr"},
       {{"--source-encoding", "klingon"}, "--source-encoding: no encoding is called 'klingon'"},
       {{"--source-encoding", "=big5"}, "has no pattern before the '='"},
       {{"--hinting", "LIGHTER"}, "--hinting must be font, light, auto, none or pixel-fit"},

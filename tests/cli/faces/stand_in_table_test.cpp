@@ -42,8 +42,17 @@ std::string Trimmed(const std::string& text) {
 struct TableRow {
   std::vector<std::string> faces;  // "宋体 SimSun", "仿宋_GB2312", ...
   std::string style;               // the style column's first word
+  FaceScript script;               // named in the style column unless simplified Chinese
   std::vector<std::string> standIns;
 };
+
+FaceScript ScriptOfColumn(const std::string& column) {
+  for (const FaceScript script :
+       {FaceScript::kTraditional, FaceScript::kJapanese, FaceScript::kKorean}) {
+    if (column.find(ScriptName(script)) != std::string::npos) return script;
+  }
+  return FaceScript::kSimplified;
+}
 
 std::vector<TableRow> ReadmeStandInTable() {
   std::ifstream in(GW_README);
@@ -65,7 +74,7 @@ std::vector<TableRow> ReadmeStandInTable() {
     }
     const std::string style = Trimmed(cells[2]);
     rows.push_back({Split(Trimmed(cells[1]), ", "), style.substr(0, style.find(' ')),
-                    Split(Trimmed(cells[3]), ", ")});
+                    ScriptOfColumn(style), Split(Trimmed(cells[3]), ", ")});
   }
   return rows;
 }
@@ -74,23 +83,28 @@ std::vector<TableRow> ReadmeStandInTable() {
 // stand-ins are the table's, in its order; and the table names every known face.
 TEST(StandInTableTest, EveryFaceOfTheReadmesTableHasItsStyleAndItsStandIns) {
   const std::vector<TableRow> rows = ReadmeStandInTable();
-  ASSERT_EQ(rows.size(), 3u) << "the README's stand-in table was not found in " << GW_README;
+  // Song, Hei and Kai of simplified and traditional Chinese; Song and Hei of Japanese and Korean.
+  ASSERT_EQ(rows.size(), 10u) << "the README's stand-in table was not found in " << GW_README;
   std::size_t named = 0;
   for (const TableRow& row : rows) {
     const FaceStyle styles[] = {FaceStyle::kSong, FaceStyle::kHei, FaceStyle::kKai};
     const FaceStyle* style = std::find_if(std::begin(styles), std::end(styles),
                                           [&](FaceStyle s) { return StyleName(s) == row.style; });
     ASSERT_NE(style, std::end(styles)) << row.style;
-    const std::vector<const char*>& standIns = StandInsFor(*style);
+    const std::vector<const char*>& standIns = StandInsFor(*style, row.script);
     EXPECT_EQ(std::vector<std::string>(standIns.begin(), standIns.end()), row.standIns)
-        << row.style;
+        << row.style << " " << ScriptName(row.script);
     for (const std::string& entry : row.faces) {
-      const std::size_t space = entry.find(' ');
+      // The face's own name, then its Latin one; own names may hold a space ("ＭＳ 明朝").
+      std::size_t space = entry.find(' ');
+      while (space != std::string::npos && static_cast<unsigned char>(entry[space + 1]) >= 0x80)
+        space = entry.find(' ', space + 1);
       const std::string chinese = entry.substr(0, space);
       const std::string latin = space == std::string::npos ? "" : entry.substr(space + 1);
       const ChineseFace* face = FindChineseFace(chinese);
       ASSERT_NE(face, nullptr) << chinese;
       EXPECT_EQ(StyleName(face->style), row.style) << chinese;
+      EXPECT_EQ(face->script, row.script) << chinese;
       if (!latin.empty()) {
         EXPECT_EQ(FindChineseFace(latin), face) << latin << " is not " << chinese;
       }
@@ -122,6 +136,14 @@ TEST(StandInTableTest, TheFirstStandInOfTheTableDrawsAndTheStandInsStyleIsKept) 
       {{"WenQuanYi Zen Hei", "AR PL UKai CN"}, "SimSun", "AR PL UKai CN", FaceStyle::kKai},
       {{"WenQuanYi Zen Hei", "AR PL UMing CN"}, "KaiTi", "AR PL UMing CN", FaceStyle::kSong},
       {{"WenQuanYi Zen Hei"}, "隶书", "WenQuanYi Zen Hei", FaceStyle::kHei},
+      // Each script's own faces first; without them, the Chinese ones of the nearest style.
+      {{"AR PL UMing CN", "AR PL UMing TW"}, "細明體", "AR PL UMing TW", FaceStyle::kSong},
+      {{"AR PL UMing CN", "AR PL UKai TW"}, "標楷體", "AR PL UKai TW", FaceStyle::kKai},
+      {{"IPAGothic", "Konatu"}, "ＭＳ ゴシック", "Konatu", FaceStyle::kHei},
+      {{"IPAGothic", "IPAMincho"}, "MS Mincho", "IPAMincho", FaceStyle::kSong},
+      {{"Baekmuk Dotum", "Baekmuk Gulim"}, "돋움", "Baekmuk Gulim", FaceStyle::kHei},
+      {{"Baekmuk Gulim"}, "바탕", "Baekmuk Gulim", FaceStyle::kHei},
+      {{"WenQuanYi Zen Hei", "AR PL UMing CN"}, "굴림", "WenQuanYi Zen Hei", FaceStyle::kHei},
   };
   for (const auto& c : cases) {
     InstalledFamilies catalog(c.installed);

@@ -98,8 +98,10 @@ TEST_F(FirmwareTreeTest, EveryFileIsReadAndWhatIsLeftOutIsReportedWithItsPlaces)
        {"glyphwright: warning: " + kTree +
             "/lang/zh_TW.h: read as GBK, its text looks like Big5 (kana and hanzi GB2312 "
             "lacks); --source-encoding '" +
-            kTree + "/lang/zh_TW.h=big5' reads it as Big5\n",
-        "glyphwright: warning: note: " + kTree +
+            kTree +
+            "/lang/zh_TW.h=big5' reads it as Big5, and if the target's strings are Big5, "
+            "--charset big5 exports Big5 codes and reads such files as Big5\n",
+        "glyphwright: " + kTree +
             "/Core/Src/main.c:3: escaped bytes that are no GBK text (binary data) give no "
             "characters: 3 run(s) in this file, the first here\n",
         "glyphwright: warning: 1 character(s) have no GBK code and are left out: U+2028 (" + kTree +

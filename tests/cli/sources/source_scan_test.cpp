@@ -82,7 +82,7 @@ TEST_F(SourceScanTest, ReadsTheLiteralsOfCAndNothingElse) {
           {"hex escapes of any length", R"(L"\x6e29" U"\x00005EA6" u"\x0041")", kDetect, U"温度A"},
           {"octal escapes of one to three digits", R"("\1010\7\08")", kDetect, U"A08"},
           {"an unknown escape is its character", R"("\q")", kDetect, U"q"},
-          {"DEL is a character, controls are not", R"("\x7f\x01\t")", kDetect, U"\x7f"},
+          {"DEL is a control like the others", R"("\x7f\x01\t")", kDetect, U""},
           {"user-defined literal suffixes", R"("温"_s "度"sv)", kDetect, U"温度"},
           {"#define", "#define TITLE \"温度\"\n", kDetect, U"温度"},
           {"header names",
@@ -235,6 +235,9 @@ msgstr "\u6e29\x41\n\t\"q\"")",
           {"fuzzy among other flags",
            "#, c-format, fuzzy\nmsgid \"a\"\nmsgstr \"模\"\n#, c-format\nmsgid \"b\"\nmsgstr "
            "\"清\"\n",
+           kDetect, U"清"},
+          {"fuzzy on a flag line before another",
+           "#, fuzzy\n#, c-format\nmsgid \"a\"\nmsgstr \"模\"\n\nmsgid \"b\"\nmsgstr \"清\"\n",
            kDetect, U"清"},
           {"a fuzzy plural entry",
            "#, fuzzy\nmsgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"模\"\nmsgstr[1] \"糊\"\n"

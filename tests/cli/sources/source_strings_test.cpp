@@ -31,7 +31,7 @@ struct Row {
 };
 
 std::vector<Listed> ListOf(const std::string& source, SourceKind kind, GbkDecoder& gbk) {
-  ScanSettings settings{kind, "", ExecCharset::kGbk, nullptr, true};
+  ScanSettings settings{kind, "", ExecCharset::kGbk, nullptr, Charset::kGb2312, true};
   std::vector<Listed> listed;
   for (const SourceString& string : ScanSource(source, settings, gbk).strings)
     listed.push_back({string.place.line, string.text});

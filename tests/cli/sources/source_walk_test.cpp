@@ -202,11 +202,12 @@ TEST_F(SourceWalkTest, AFolderWithNothingToReadGivesAWarning) {
   const SourceText text = Read({tree_ + "/lang", tree_ + "/vendor"}, {"*.json"});
   ASSERT_TRUE(text.ok) << text.error;
   EXPECT_TRUE(text.files.empty());
-  EXPECT_EQ(text.warnings, (std::vector<std::string>{
-                               tree_ + "/lang: the folder holds no file to read texts from",
-                               tree_ + "/vendor: the folder holds no file to read texts from",
-                               "--include '*.json' matched no file or folder of the folders "
-                               "walked"}));
+  EXPECT_EQ(text.warnings,
+            (std::vector<std::string>{
+                tree_ + "/lang: no file of the folder matches an --include pattern",
+                tree_ + "/vendor: no file of the folder matches an --include pattern",
+                "--include '*.json' matched no file or folder of the folders "
+                "walked"}));
 }
 
 // A firmware's tree as vendors ship it: the project's code, a vendor library in a folder of its
@@ -309,7 +310,9 @@ TEST_F(ProjectWalkTest, EachFileIsReadInItsOwnEncoding) {
                 project_ +
                 "/lang/zh_tw.h: read as GBK, its text looks like Big5 (kana and hanzi "
                 "GB2312 lacks); --source-encoding '" +
-                project_ + "/lang/zh_tw.h=big5' reads it as Big5"}));
+                project_ +
+                "/lang/zh_tw.h=big5' reads it as Big5, and if the target's strings are Big5, "
+                "--charset big5 exports Big5 codes and reads such files as Big5"}));
   EXPECT_EQ(detected.skipped,
             (std::vector<std::string>{
                 project_ +

@@ -151,6 +151,47 @@ def edit_and_export(studio, command, folder):
               a.read() == b.read(), settings['arguments'])
 
 
+def other_charsets(command, folder, font):
+    """Big5 strings and UTF-8 strings for a Unicode font: the glyphs carry their own characters
+    and codes, an edit is saved in the export's code space and the command line gives the same
+    file."""
+    for charset, encoding, code in (('big5', 'big5', 'abd7'), ('unicode', 'utf-8', '5ea6')):
+        tree = os.path.join(folder, charset)
+        os.makedirs(os.path.join(tree, 'tw'), exist_ok=True)
+        with open(os.path.join(tree, 'tw', 'menu.c'), 'wb') as out:
+            out.write('const char *t[] = {"溫度設定", "確定"};\n'.encode(encoding))
+        os.symlink(os.path.join(folder, font), os.path.join(tree, font))
+        studio = Studio(command, tree, ['--text-from', 'tw', '--font', font, '--size', '12',
+                                        '--hinting', 'font', '--charset', charset, '--name', 'Tw'])
+        try:
+            glyphs = studio.json('GET', '/api/glyphs')[1]
+            glyph = next((g for g in glyphs['glyphs'] if g['code'] == code), None)
+            check(f'{charset}: 度 is the glyph {code}', glyph is not None and glyph['char'] == '度',
+                  [(g['code'], g['char']) for g in glyphs['glyphs']])
+            strings = studio.json('GET', '/api/strings')[1]['strings']
+            check(f'{charset}: the strings read in the charset, nothing marked',
+                  [s['text'] for s in strings] == ['溫度設定', '確定'] and
+                  not any(s['marks'] for s in strings), strings)
+            rows = ['X' * glyph['width']] + glyph['rows'][1:]
+            code_put, answer = studio.json('PUT', f'/api/glyphs/{code}',
+                                           {'width': glyph['width'], 'rows': rows},
+                                           headers={'If-Match': f'"{glyphs["version"]}"'})
+            exported = studio.json('POST', '/api/export')[1]
+            settings = studio.json('GET', '/api/settings')[1]
+        finally:
+            studio.stop()
+        out = os.path.join(tree, 'command-out')
+        subprocess.run(command + settings['arguments'] + ['--output-dir', out, '--quiet'],
+                       cwd=tree, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(tree, 'Tw_12.c'), 'rb') as a, \
+                open(os.path.join(out, 'Tw_12.c'), 'rb') as b:
+            studio_file, command_file = a.read(), b.read()
+        check(f'{charset}: the edit is saved and exported, and the command line gives the same file',
+              code_put == 200 and exported.get('status') == 0 and studio_file == command_file and
+              glyph_rows(studio_file.decode('utf-8', 'replace'), code)[0].startswith(rows[0]),
+              (code_put, answer, settings['arguments']))
+
+
 def stop_during_saves(command, folder, font):
     """SIGINT while saves follow one another: the edits file is always one of the saved ones,
     whole, and no temporary file is left beside it."""
@@ -216,6 +257,7 @@ def main():
         finally:
             output = studio.output()
             status = studio.stop()
+        other_charsets(command, folder, 'wqy-zenhei.ttc')
         if not given.wine:
             check('SIGINT stops the studio with status 0', status == 0, output)
             stop_during_saves(command, folder, 'wqy-zenhei.ttc')

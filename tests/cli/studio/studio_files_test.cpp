@@ -15,18 +15,26 @@ namespace {
 EditedGlyph Glyph(int width, std::vector<std::string> rows) { return {width, std::move(rows)}; }
 
 TEST(EditsFileTest, WrittenAndReadBackGlyphForGlyph) {
-  const std::vector<GlyphEdits> cases = {
+  const std::vector<std::pair<Charset, GlyphEdits>> cases = {
       // ASCII and GB2312 codes, a glyph of width 0, one wider than a byte of pixels.
-      {{0x41, Glyph(3, {"X_X", "_X_", "XXX"})},
-       {0x42, {2, {"XX", "X_", "XX"}, 5}},  // an advance past the width, as hand spacing has
-       {0x20, Glyph(0, {"", "", ""})},
-       {0xB6C8, Glyph(11, {"XXXXXXXXXXX", "X_________X", "_XXXXXXXXX_"})}},
+      {Charset::kGb2312,
+       {{0x41, Glyph(3, {"X_X", "_X_", "XXX"})},
+        {0x42, {2, {"XX", "X_", "XX"}, 5}},  // an advance past the width, as hand spacing has
+        {0x20, Glyph(0, {"", "", ""})},
+        {0xB6C8, Glyph(11, {"XXXXXXXXXXX", "X_________X", "_XXXXXXXXX_"})}}},
       // A code GBK has and GB2312 lacks (镕, 0xE946) makes the file a GBK one.
-      {{0xE946, Glyph(2, {"XX", "__", "X_"})}, {0xCEC2, Glyph(1, {"X", "_", "X"})}},
+      {Charset::kGbk,
+       {{0xE946, Glyph(2, {"XX", "__", "X_"})}, {0xCEC2, Glyph(1, {"X", "_", "X"})}}},
+      // Big5's 度 (0xABD7), Shift-JIS's half-width katakana ｱ, one byte (0xB1), and code points.
+      {Charset::kBig5, {{0xABD7, Glyph(2, {"X_", "_X", "XX"})}}},
+      {Charset::kShiftJis,
+       {{0xB1, Glyph(2, {"XX", "_X", "X_"})}, {0x82A0, Glyph(1, {"X", "X", "_"})}}},
+      {Charset::kUnicode,
+       {{0x100, Glyph(2, {"XX", "X_", "XX"})}, {0x4E2D, Glyph(1, {"X", "_", "X"})}}},
   };
-  for (const GlyphEdits& edits : cases) {
+  for (const auto& [charset, edits] : cases) {
     std::string text, error;
-    ASSERT_TRUE(EditsFileText(edits, 3, "Menu_3_edits", &text, &error)) << error;
+    ASSERT_TRUE(EditsFileText(edits, 3, "Menu_3_edits", charset, &text, &error)) << error;
     EXPECT_NE(text.find("GUI_FontHZ_Menu_3_edits"), std::string::npos);
     GlyphEdits read;
     int cell = 0;
@@ -55,8 +63,9 @@ TEST(EditsFileTest, RefusesWhatIsNoGlyphOfTheCell) {
   }
   EXPECT_EQ(GlyphFault(Glyph(2, {"X_", "_X"}), 2), "");
   std::string text, error;
-  EXPECT_FALSE(EditsFileText({{0x41, Glyph(2, {"XX"})}}, 2, "Menu_2_edits", &text, &error));
-  EXPECT_FALSE(EditsFileText({}, 2, "Menu_2_edits", &text, &error));
+  EXPECT_FALSE(EditsFileText({{0x41, Glyph(2, {"XX"})}}, 2, "Menu_2_edits", Charset::kGb2312, &text,
+                             &error));
+  EXPECT_FALSE(EditsFileText({}, 2, "Menu_2_edits", Charset::kGb2312, &text, &error));
 }
 
 TEST(EditsFileTest, AVersionTellsTheBytesApart) {
