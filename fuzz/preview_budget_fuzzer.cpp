@@ -222,12 +222,32 @@ std::vector<std::string> CommandArguments(const ExportCase& c, const PreviewRequ
 }
 
 // An export that had to be written: within its budget, with the picture the text makes in it,
-// or refused as too large after the file was written. Returns what the folder must then hold.
+// or refused as too large, and then, every file written or none, nothing written. Returns what the
+// folder must then hold.
 FolderChange CheckExport(const ExportCase& c, const PreviewRequest& request,
                          const CommandOutcome& outcome, std::uint64_t cost, std::string_view joined,
                          const fs::path& out) {
-  const fs::path written = out / (c.fontName() + ".c"), png = out / "preview.png";
+  fs::path written = out / (c.fontName() + ".c");
+  const fs::path png = out / "preview.png";
   FolderChange change{written.filename(), c.fontName(), {}};
+  // The folder of a second export, gone again whichever way the checks end.
+  struct SideFolder {
+    fs::path path = Scratch() / "side";
+    ~SideFolder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } sideFolder;
+  if (outcome.status == 1) {
+    // The older file stayed: the file the export would have written is made once more, without
+    // the preview, to tell what the picture would have been.
+    const fs::path& side = sideFolder.path;
+    EmptyFolder(side);
+    const CommandOutcome alone = RunGlyphwright(c.Arguments(side));
+    Require(alone.status == 0, "the export without its preview failed: " + alone.messages);
+    written = side / written.filename();
+    change = {};
+  }
   if (request.budget) {
     Require(outcome.messages.find("--max-bytes") == std::string::npos,
             "an export of " + std::to_string(cost) + " bytes was refused a budget of " +

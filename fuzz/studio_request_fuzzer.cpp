@@ -62,7 +62,7 @@ struct Folder {
     for (const unsigned code : {0x20u, 0x4Bu, 0x4Fu, 0xCEC2u, 0xB6C8u})
       glyphs[code] = {4, {"XX__", "X_X_", "_XX_", "____", "XXXX", "X__X"}};
     std::string text, error;
-    Require(cli::EditsFileText(glyphs, 6, "Seed_6", &text, &error), error);
+    Require(cli::EditsFileText(glyphs, 6, "Seed_6", Charset::kGb2312, &text, &error), error);
     std::ofstream(root / "Seed_6.c", std::ios::binary) << text;
     fontPath = (root / "Seed_6.c").string();
     editsPath = (root / "Seed_6_studio.c").string();
