@@ -166,7 +166,8 @@ bool SelectCode(GlyphCode code) {
 }
 
 bool IsCodeSelected(GlyphCode code) {
-  return CurrentCodeSpace().Holds(code) && TestCodeBit(code.value);
+  // The bit first: most values are not selected, and the code space need not be asked of them.
+  return TestCodeBit(code.value) && CurrentCodeSpace().Holds(code);
 }
 
 void SelectAllCodes() {

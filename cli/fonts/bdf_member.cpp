@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bdf_font.h"
+#include "file_read.h"
 #include "code_space.h"
 #include "text_format.h"
 #include "utf8.h"
@@ -94,7 +95,11 @@ void BdfFontMember::UseCell(int ascent, int height) {
   state_->cellHeight = std::max(height, 0);
 }
 
-std::string BdfFontMember::FamilyName() const { return state_->font.familyName(); }
+// A font without FAMILY_NAME is named after its file, as messages must name it somehow.
+std::string BdfFontMember::FamilyName() const {
+  if (!state_->font.familyName().empty()) return state_->font.familyName();
+  return Utf8FromPath(PathFromUtf8(state_->path).stem());
+}
 
 // A BDF font is one bitmap strike: its own size, whatever the size asked for.
 std::string BdfFontMember::SizeDescription() const {
