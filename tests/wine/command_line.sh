@@ -301,11 +301,14 @@ same_under_locales() {  # name file arguments...
     "$zh/err")
   positions=$(sed -n 's/^glyphwright: warning: \([0-9]*\) positions of the .* grid hold no character.*/\1/p' \
     "$zh/err")
+  # Without a character no font has, a position GB2312 leaves empty shows the shape.
+  local like=a2ab
+  [ -n "$summary" ] && like=${summary#* }
   local boxes
-  boxes=$("$build/wine-native/glyph_diff" --like "${summary#* }" "$zh/$file")
+  boxes=$("$build/wine-native/glyph_diff" --like "$like" "$zh/$file")
   local counted=$((${summary%% *} + ${positions:-0}))
   echo "    figure: $name: the summary counts $counted missing glyphs, the file holds $boxes"
-  if [ -z "$summary" ] || [ "$boxes" != "$counted" ]; then
+  if [ -z "$summary$positions" ] || [ "$boxes" != "$counted" ]; then
     echo "  FAIL: $name: the summary's missing glyphs are not the file's"
     result=1
   fi
@@ -569,7 +572,8 @@ for written in 字体.bdf 输出/图.png 输出/依赖.d 新/子/Menu_16.c; do
     status=1
   fi
 done
-if compgen -G "$paths/*.bdf" | grep -qv '字体.bdf$'; then
+# The case folder holds tiny.bdf; any other BDF but 字体.bdf is the name gone wrong.
+if compgen -G "$paths/*.bdf" | grep -v -e '/tiny\.bdf$' -e '/字体\.bdf$' | grep -q .; then
   echo "  FAIL: a BDF under another name: $(ls "$paths")"
   status=1
 fi
@@ -624,7 +628,7 @@ run_windows "$folder" --font wqy-zenhei.ttc:0 --text-from firmware/lang --text-f
   --report report.txt --name Walk --quiet
 if [ "$(cat "$folder/status")" != 0 ] || grep -q 'firmware[^ ]*/' "$folder/err" "$folder/report.txt" ||
   ! grep -qF 'firmware\lang\zh_TW.h' "$folder/err" ||
-  ! grep -qF "$drive_path\Core\Src\main.c:3" "$folder/err" ||
+  ! grep -qF "$drive_path\Core\Src\main.c:3:" "$folder/report.txt" ||
   ! grep -qF "$drive_path\Core\Src\clang_texts.c:3:25" "$folder/report.txt"; then
   echo "  FAIL: a walk's paths mix separators on Windows"
   show_side "$folder"
