@@ -8,6 +8,13 @@ bash scripts/setup.sh --tests || exit 1
 
 jobs=$(nproc)
 failed=()
+stage_start=$SECONDS
+
+# Says how long the stage that just ended took, for the README's figures.
+stage_took() {
+  echo "== $1 took $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
 
 # build_and_test NAME BUILD_DIR CTEST_ARGS CMAKE_ARGS...
 build_and_test() {
@@ -34,18 +41,23 @@ build_and_test() {
 # AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz stage builds with clang too). The
 # packages and the example firmware are tested with the gcc build only: they test what is
 # installed and how a build uses it, not the compiler.
+stage_took "set-up"
 build_and_test "gcc" build-gcc "" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+stage_took "gcc"
 build_and_test "clang with sanitizers" build-asan "" -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DGW_SANITIZE=ON -DGW_BUILD_PACKAGE_TESTS=OFF
+stage_took "clang with sanitizers"
 
 if [ -f tests/wine/run.sh ]; then
   echo "== Windows product under Wine"
   # The Windows command's files are compared with those of the Linux command just built.
   GW_LINUX_COMMAND=$PWD/build-gcc/bin/glyphwright bash tests/wine/run.sh || failed+=("wine")
+  stage_took "Windows product under Wine"
 fi
 if [ -f fuzz/run.sh ]; then
   echo "== bounded fuzz runs"
   bash fuzz/run.sh || failed+=("fuzz")
+  stage_took "bounded fuzz runs"
 fi
 
 if ((${#failed[@]})); then
