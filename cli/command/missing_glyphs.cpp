@@ -48,11 +48,8 @@ void PlacesInSources(const Options& options, std::map<char32_t, std::string>* pl
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (!places->count(c)) others.Add(c);
   }
-  SourceRequest request{
-      options.textFrom,        options.includes,       options.excludes, options.sourceEncoding,
-      options.sourceEncodings, ExecCharsetOf(options), &others,          options.charset};
   GbkDecoder decoder;
-  const SourceText sources = ReadSourceText(request, decoder);
+  const SourceText sources = ReadSourceText(SourceRequestOf(options, &others), decoder);
   for (const FoundText& found : sources.traced) {
     std::string& place = (*places)[found.character];
     if (place.empty()) place = sources.files[found.file] + ":" + std::to_string(found.place.line);

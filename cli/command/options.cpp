@@ -181,6 +181,18 @@ const char* DefaultFaceOf(Charset charset) {
   }
 }
 
+SourceRequest SourceRequestOf(const Options& options, const CharacterSet* kept, bool listStrings) {
+  return SourceRequest{options.textFrom,
+                       options.includes,
+                       options.excludes,
+                       options.sourceEncoding,
+                       options.sourceEncodings,
+                       ExecCharsetOf(options),
+                       kept,
+                       options.charset,
+                       listStrings};
+}
+
 ExecCharset ExecCharsetOf(const Options& options) {
   if (options.execCharset) return *options.execCharset;
   switch (options.charset) {

@@ -82,6 +82,10 @@ const char* HintingModeName(Hinting hinting);
 // The execution charset a plain literal's byte escapes are taken in: the one given, or the export
 // charset's own (GBK for GB2312, UTF-8 for Unicode).
 ExecCharset ExecCharsetOf(const Options& options);
+// The walk of the sources the options name, tracing every character `kept` lacks (none when
+// null), listing each text with its place when asked.
+SourceRequest SourceRequestOf(const Options& options, const CharacterSet* kept,
+                              bool listStrings = false);
 
 // False with a one-line reason when the arguments are not a valid command.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);

@@ -107,15 +107,7 @@ bool TakeSources(const Options& options, Classifier& classes, std::vector<GlyphC
                  SelectionReport* report) {
   GbkDecoder decoder;
   const CharacterSet kept = KeptCharacters(options.charset);
-  SourceRequest request{options.textFrom,
-                        options.includes,
-                        options.excludes,
-                        options.sourceEncoding,
-                        options.sourceEncodings,
-                        ExecCharsetOf(options),
-                        &kept,
-                        options.charset};
-  const SourceText sources = ReadSourceText(request, decoder);
+  const SourceText sources = ReadSourceText(SourceRequestOf(options, &kept), decoder);
   if (!sources.ok) {
     report->status = 1;
     report->error = sources.error;

@@ -176,17 +176,10 @@ void StudioSession::Refresh() {
 
 void StudioSession::ScanStrings() {
   const Options options = CurrentOptions();
-  SourceRequest request{options.textFrom,
-                        options.includes,
-                        options.excludes,
-                        options.sourceEncoding,
-                        options.sourceEncodings,
-                        ExecCharsetOf(options),
-                        nullptr,
-                        options.charset,
-                        true};
   GbkDecoder decoder;
-  strings_ = options.textFrom.empty() ? SourceText{} : ReadSourceText(request, decoder);
+  strings_ = options.textFrom.empty()
+                 ? SourceText{}
+                 : ReadSourceText(SourceRequestOf(options, nullptr, true), decoder);
 }
 
 Reply StudioSession::CheckEditable(unsigned code, const std::string& version, GlyphEdits* edits,

@@ -21,7 +21,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from studio_support import Studio, glyph_rows, read_png  # noqa: E402
+from studio_support import Checks, Studio, write_tree, glyph_rows, read_png  # noqa: E402
 
 FONT = ['--face', '宋体', '--size', '12']
 SOURCES = {
@@ -31,25 +31,7 @@ SOURCES = {
 }
 CELL_PIXELS = 20  # the editor's screen pixels per glyph pixel
 
-passed = failed = 0
-
-
-def check(what, condition, detail=''):
-    global passed, failed
-    if condition:
-        passed += 1
-        print('PASS', what)
-    else:
-        failed += 1
-        print('FAIL', what, detail)
-    return condition
-
-
-def write_tree(folder):
-    for path, text in SOURCES.items():
-        os.makedirs(os.path.join(folder, os.path.dirname(path)), exist_ok=True)
-        with open(os.path.join(folder, path), 'w', encoding='utf-8') as out:
-            out.write(text)
+check = Checks()
 
 
 def start_browser(profile):
@@ -124,7 +106,7 @@ def main():
     parser.add_argument('--glyphwright', required=True)
     glyphwright = [os.path.abspath(parser.parse_args().glyphwright)]
     with tempfile.TemporaryDirectory(prefix='gw-studio-browser-') as folder:
-        write_tree(folder)
+        write_tree(folder, SOURCES)
         studio = Studio(glyphwright, folder, ['--text-from', 'src'] + FONT)
         driver = None
         try:
@@ -136,8 +118,8 @@ def main():
             output = studio.output()
             status = studio.stop()
             check('Ctrl-C (SIGINT) stops the studio with status 0', status == 0, output)
-    print(f'{passed} passed, {failed} failed')
-    return 1 if failed else 0
+    print(f'{check.passed} passed, {check.failed} failed')
+    return 1 if check.failed else 0
 
 
 def scenario(driver, studio, glyphwright, folder):

@@ -19,29 +19,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from studio_support import Studio, glyph_rows  # noqa: E402
+from studio_support import Checks, Studio, write_tree, glyph_rows  # noqa: E402
 
 SOURCES = {'src/menu.c': 'const char *a = "温度设置";\nconst char *b = "确定 OK";\n'}
 
-passed = failed = 0
-
-
-def check(what, condition, detail=''):
-    global passed, failed
-    if condition:
-        passed += 1
-        print('PASS', what)
-    else:
-        failed += 1
-        print('FAIL', what, detail)
-    return condition
-
-
-def write_tree(folder):
-    for path, text in SOURCES.items():
-        os.makedirs(os.path.join(folder, os.path.dirname(path)), exist_ok=True)
-        with open(os.path.join(folder, path), 'w', encoding='utf-8') as out:
-            out.write(text)
+check = Checks()
 
 
 def arguments(font):
@@ -244,7 +226,7 @@ def main():
     font = subprocess.run(['fc-match', '-f', '%{file}', 'WenQuanYi Zen Hei'], capture_output=True,
                           text=True, check=True).stdout
     with tempfile.TemporaryDirectory(prefix='gw-studio-server-') as folder:
-        write_tree(folder)
+        write_tree(folder, SOURCES)
         font_link = os.path.join(folder, 'wqy-zenhei.ttc')
         os.symlink(font, font_link)
         studio = Studio(command, folder, arguments('wqy-zenhei.ttc'), timeout=180)
@@ -261,8 +243,8 @@ def main():
         if not given.wine:
             check('SIGINT stops the studio with status 0', status == 0, output)
             stop_during_saves(command, folder, 'wqy-zenhei.ttc')
-    print(f'{passed} passed, {failed} failed')
-    return 1 if failed else 0
+    print(f'{check.passed} passed, {check.failed} failed')
+    return 1 if check.failed else 0
 
 
 if __name__ == '__main__':

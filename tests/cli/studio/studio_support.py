@@ -1,5 +1,6 @@
 """What the studio's tests share: starting `glyphwright studio` and stopping exactly that process,
-raw HTTP requests whose every header the test chooses, and PNG pictures read back as pixels."""
+raw HTTP requests whose every header the test chooses, PNG pictures read back as pixels, the
+checks' tally and the source trees they write."""
 import http.client
 import json
 import os
@@ -10,6 +11,30 @@ import struct
 import subprocess
 import time
 import zlib
+
+
+class Checks:
+    """Counts and prints each check's outcome: "PASS what" or "FAIL what detail"."""
+
+    def __init__(self):
+        self.passed = self.failed = 0
+
+    def __call__(self, what, condition, detail=''):
+        if condition:
+            self.passed += 1
+            print('PASS', what)
+        else:
+            self.failed += 1
+            print('FAIL', what, detail)
+        return condition
+
+
+def write_tree(folder, sources):
+    """Writes each source text (UTF-8) at its path below the folder."""
+    for path, text in sources.items():
+        os.makedirs(os.path.join(folder, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(folder, path), 'w', encoding='utf-8') as out:
+            out.write(text)
 
 
 class Studio:
