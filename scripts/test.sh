@@ -8,7 +8,7 @@ bash scripts/setup.sh --tests || exit 1
 
 jobs=$(nproc)
 failed=()
-stage_start=$SECONDS
+stage_start=0  # the set-up counts from the script's start
 
 # Says how long the stage that just ended took, for the README's figures.
 stage_took() {
